@@ -1,0 +1,31 @@
+#include "content/content_service.h"
+
+#include "content/asset_reader.h"
+
+#include <QDebug>
+
+namespace vz {
+
+Json ContentService::loadJsonAssetNow(const QString &assetPath)
+{
+    const AssetRead read = readAsset(assetPath);
+    QString error = read.error;
+    if (read.ok()) {
+        Json value = Json::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
+        if (value.is_discarded())
+            error = QStringLiteral("FormatException: invalid JSON in ") + assetPath;
+        else if (!value.is_object())
+            error = QStringLiteral("TypeError: top level of ") + assetPath + QStringLiteral(" is not an object");
+        else
+            return value;
+    }
+    qDebug().noquote() << QStringLiteral("Error loading JSON: ") + error;
+    return Json::object();
+}
+
+QCoro::Task<Json> ContentService::loadJsonAsset(QString assetPath)
+{
+    co_return loadJsonAssetNow(assetPath);
+}
+
+} // namespace vz

@@ -1,0 +1,58 @@
+#include "app/main_screen.h"
+
+#include "app/bottom_nav_bar.h"
+#include "screens/devotional/devotional_page.h"
+#include "screens/home/home_page_new.h"
+#include "screens/profile/profile_page.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vz {
+
+MainScreen::MainScreen(QWidget *parent) : Screen(parent), m_layout(new QVBoxLayout(this)), m_bar(new BottomNavBar)
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addStretch(1);
+    m_layout->addWidget(m_bar);
+    connect(m_bar, &BottomNavBar::selected, this, &MainScreen::select);
+    select(0);
+    // Started without waiting, in this order.
+    _checkForUpdate();
+    _syncIdentity();
+}
+
+void MainScreen::select(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    m_index = index;
+    m_bar->setSelected(index);
+    if (m_tab) {
+        m_layout->removeWidget(m_tab);
+        m_tab->hide();
+        m_tab->deleteLater();
+    }
+    switch (index) {
+    case 0: m_tab = new HomePageNew; break;
+    case 1: m_tab = new DevotionalPage; break;
+    default: m_tab = new ProfilePage; break;
+    }
+    m_layout->insertWidget(0, m_tab, 1);
+    m_tab->show();
+}
+
+QCoro::Task<> MainScreen::_checkForUpdate()
+{
+    // The automatic update check arrives with the update service.
+    co_return;
+}
+
+QCoro::Task<> MainScreen::_syncIdentity()
+{
+    // The forced device login arrives with the server connection.
+    co_return;
+}
+
+} // namespace vz

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+namespace vz {
+
+class ProfilePage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProfilePage(QWidget *parent = nullptr);
+};
+
+} // namespace vz

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace vz {
+
+// The bar at the top of a screen: optional back arrow, a title and an optional second
+// line. Colours come from the theme unless set.
+class TitleBar final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TitleBar(const QString &title, const QString &subtitle = {}, bool showBack = true,
+                      QWidget *parent = nullptr);
+
+    void setTitle(const QString &title);
+    void setSubtitle(const QString &subtitle);
+    void setBackground(const QColor &color);
+    void setGradient(const QColor &from, const QColor &to);
+    QLabel *titleLabel() const { return m_title; }
+    QToolButton *backButton() const { return m_back; }
+
+Q_SIGNALS:
+    // Emitted when the back arrow is pressed (the enclosing screen is closed too).
+    void backPressed();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QToolButton *m_back;
+    QColor m_color;
+    QColor m_gradientTo;
+};
+
+} // namespace vz
