@@ -1,0 +1,140 @@
+#include "progress/read_map.h"
+
+#include "text/json.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cmath>
+
+namespace vz::readmap {
+
+namespace {
+constexpr qint64 kWeekMs = 604'800'000;
+}
+
+ReadMap decode(const QString &stored)
+{
+    const auto obj = parseJsonObject(stored.toUtf8());
+    if (!obj)
+        return {};
+    ReadMap map;
+    for (auto it = obj->begin(); it != obj->end(); ++it) {
+        const Json &v = it.value();
+        qint64 t = 0;
+        if (v.is_number_integer()) {
+            t = v.get<qint64>();
+        } else if (v.is_number_float()) {
+            const double d = std::trunc(v.get<double>());
+            if (!std::isfinite(d) || std::abs(d) > 9.0e18)
+                return {};
+            t = static_cast<qint64>(d);
+        } else {
+            return {};
+        }
+        map.append({toQ(it.key()), t});
+    }
+    return map;
+}
+
+QString encode(const ReadMap &map)
+{
+    Json obj = Json::object();
+    for (const auto &[key, t] : map)
+        obj[toStd(key)] = static_cast<std::int64_t>(t);
+    return toQ(obj.dump());
+}
+
+void set(ReadMap &map, const QString &key, qint64 timeMs)
+{
+    for (auto &entry : map) {
+        if (entry.first == key) {
+            entry.second = timeMs;
+            return;
+        }
+    }
+    map.append({key, timeMs});
+}
+
+std::optional<qint64> value(const ReadMap &map, const QString &key)
+{
+    for (const auto &entry : map) {
+        if (entry.first == key)
+            return entry.second;
+    }
+    return std::nullopt;
+}
+
+ReadMap mergeLatest(const ReadMap &a, const ReadMap &b)
+{
+    ReadMap result = a;
+    for (const auto &[key, t] : b) {
+        const auto existing = value(result, key);
+        if (!existing || *existing < t)
+            set(result, key, t);
+    }
+    return result;
+}
+
+QStringList sectionsOfStage(const ReadMap &map, const QString &stageId)
+{
+    const QString prefix = stageId + QLatin1Char('.');
+    QStringList result;
+    for (const auto &entry : map) {
+        if (!entry.first.startsWith(prefix))
+            continue;
+        const QString rest = entry.first.mid(prefix.size());
+        if (!rest.isEmpty() && !result.contains(rest))
+            result.append(rest);
+    }
+    return result;
+}
+
+int weeklyReadCount(const ReadMap &map, qint64 nowMs)
+{
+    int count = 0;
+    for (const auto &entry : map) {
+        if (nowMs - entry.second <= kWeekMs)
+            ++count;
+    }
+    return count;
+}
+
+std::optional<int> currentStage(const ReadMap &map)
+{
+    static const QRegularExpression re(QStringLiteral(R"(stage_([0-9]+)\.)"));
+    qint64 best = 0;
+    for (const auto &entry : map) {
+        const auto m = re.match(entry.first);
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 n = m.captured(1).toLongLong(&ok);
+        if (!ok || n > std::numeric_limits<int>::max())
+            return std::nullopt;
+        best = std::max(best, n);
+    }
+    return int(best);
+}
+
+std::optional<int> streak(const ReadMap &map, const QDateTime &now)
+{
+    QSet<qint64> days; // Julian day numbers of local dates
+    for (const auto &entry : map) {
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(entry.second);
+        if (!t.isValid() || !t.date().isValid())
+            return std::nullopt;
+        days.insert(t.date().toJulianDay());
+    }
+    qint64 day = now.date().toJulianDay();
+    if (!days.contains(day))
+        --day;
+    int count = 0;
+    while (days.contains(day)) {
+        ++count;
+        --day;
+    }
+    return count;
+}
+
+} // namespace vz::readmap
