@@ -1,0 +1,61 @@
+#include "net/http_client.h"
+
+#include "platform/environment.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace vz::http {
+
+namespace {
+
+QCoro::Task<Response> finish(QNetworkReply *reply, std::optional<std::chrono::milliseconds> timeout)
+{
+    Response response;
+    if (timeout) {
+        const bool finished = co_await qCoro(reply).waitForFinished(*timeout);
+        if (!finished) {
+            response.timedOut = true;
+            reply->abort();
+            reply->deleteLater();
+            co_return response;
+        }
+    } else if (!reply->isFinished()) {
+        co_await reply;
+    }
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply->readAll();
+    if (reply->error() != QNetworkReply::NoError && response.status == 0)
+        response.error = reply->errorString();
+    reply->deleteLater();
+    co_return response;
+}
+
+QNetworkRequest makeRequest(const QUrl &url, const Headers &headers)
+{
+    QNetworkRequest request(url);
+    // Redirects are not followed: an answer other than 200 is a failure.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<Response> get(QUrl url, Headers headers, std::optional<std::chrono::milliseconds> timeout)
+{
+    QNetworkReply *reply = Environment::current().network->get(makeRequest(url, headers));
+    co_return co_await finish(reply, timeout);
+}
+
+QCoro::Task<Response> post(QUrl url, QByteArray body, Headers headers,
+                           std::optional<std::chrono::milliseconds> timeout)
+{
+    QNetworkReply *reply = Environment::current().network->post(makeRequest(url, headers), body);
+    co_return co_await finish(reply, timeout);
+}
+
+} // namespace vz::http
