@@ -47,6 +47,12 @@ void Card::setElevation(int e)
     update();
 }
 
+void Card::setShadowColor(const QColor &c)
+{
+    m_shadow = c;
+    update();
+}
+
 void Card::setClickable(bool on)
 {
     m_clickable = on;
@@ -64,7 +70,12 @@ void Card::paintEvent(QPaintEvent *)
         QPainterPath shadow;
         shadow.addRoundedRect(body.adjusted(-i * 0.6, -i * 0.3, i * 0.6, i * 0.9), m_radius + i * 0.5,
                               m_radius + i * 0.5);
-        p.fillPath(shadow, QColor(0, 0, 0, theme::isDark() ? 26 : 12));
+        QColor shade(0, 0, 0, theme::isDark() ? 26 : 12);
+        if (m_shadow.isValid()) {
+            shade = m_shadow;
+            shade.setAlphaF(m_shadow.alphaF() / (m_elevation + 1));
+        }
+        p.fillPath(shadow, shade);
     }
     QPainterPath path;
     path.addRoundedRect(body, m_radius, m_radius);

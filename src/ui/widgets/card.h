@@ -21,6 +21,8 @@ public:
     void setBorder(const QColor &c, qreal width);
     void setRadius(int r);
     void setElevation(int e);
+    // Tints the shadow (handbook cards cast a shadow in their own colour).
+    void setShadowColor(const QColor &c);
     // Makes the card react to clicks and keys (Enter, Space).
     void setClickable(bool on);
     // Inner margins shrink to leave room for the shadow.
@@ -41,6 +43,7 @@ private:
     std::optional<std::pair<QColor, QColor>> m_gradient;
     bool m_diagonal = true;
     QColor m_border;
+    QColor m_shadow;
     qreal m_borderWidth = 0;
     int m_radius;
     int m_elevation;

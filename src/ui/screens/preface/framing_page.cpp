@@ -1,0 +1,142 @@
+#include "screens/preface/framing_page.h"
+
+#include "content/framing_rules.h"
+#include "theme/icons.h"
+#include "theme/theme.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/card.h"
+#include "widgets/title_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace vz {
+
+namespace {
+constexpr int kHeaderRadius = 16;
+constexpr int kCardGap = 14;
+} // namespace
+
+FramingPage::FramingPage(const QString &fallbackTitle, QWidget *parent)
+    : Screen(parent), m_bar(new TitleBar(fallbackTitle)), m_fallbackTitle(fallbackTitle),
+      m_stack(new QStackedLayout), m_scroll(new QScrollArea)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addLayout(m_stack, 1);
+
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
+    m_stack->addWidget(loading);
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the cards take the focus, not the page
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_stack->addWidget(m_scroll);
+}
+
+void FramingPage::showTitle(const Json &file)
+{
+    m_bar->setTitle(jsonString(file, "title", m_fallbackTitle));
+    const auto subtitle = framing::titleBarSubtitle(file);
+    // An empty subtitle still takes its line; a blank keeps the label shown.
+    m_bar->setSubtitle(subtitle ? (subtitle->isEmpty() ? QStringLiteral(" ") : *subtitle) : QString());
+}
+
+void FramingPage::showContent(QWidget *content)
+{
+    m_loading = false;
+    m_scroll->setWidget(content);
+    m_stack->setCurrentWidget(m_scroll);
+}
+
+void FramingPage::showFailure(const QString &text)
+{
+    auto *label = textLabel(text, 15, QFont::Normal, QColor::fromRgba(0xFF8B7355));
+    label->setObjectName(QStringLiteral("failureText"));
+    label->setAlignment(Qt::AlignCenter);
+    showContent(label);
+}
+
+QWidget *FramingPage::column(QVBoxLayout **layout)
+{
+    auto *body = new QWidget;
+    auto *c = new QVBoxLayout(body);
+    c->setContentsMargins(theme::kPagePadding, theme::kPagePadding, theme::kPagePadding, theme::kPagePadding + 8);
+    c->setSpacing(kCardGap);
+    *layout = c;
+    return body;
+}
+
+QLabel *FramingPage::textLabel(const QString &text, int px, int weight, const QColor &color)
+{
+    auto *l = new QLabel(text);
+    l->setFont(theme::font(px, weight));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
+    return l;
+}
+
+QLabel *FramingPage::iconLabel(char16_t code, int px, const QColor &color)
+{
+    auto *l = new QLabel(icons::text(code));
+    l->setFont(theme::iconFont(px));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
+    return l;
+}
+
+QLabel *FramingPage::paragraph(const QString &text, int px, const QColor &color, int lineHeightPercent,
+                               Qt::Alignment alignment, bool italic)
+{
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    const QString align = alignment & Qt::AlignHCenter ? QStringLiteral("center") : QStringLiteral("left");
+    auto *l = new QLabel(QStringLiteral("<div style=\"line-height:%1%;\" align=\"%2\">%3</div>")
+                             .arg(lineHeightPercent)
+                             .arg(align, html));
+    l->setTextFormat(Qt::RichText);
+    QFont f = theme::font(px);
+    f.setItalic(italic);
+    l->setFont(f);
+    l->setWordWrap(true);
+    l->setAlignment(alignment);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setAccessibleName(text);
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
+    return l;
+}
+
+Card *FramingPage::headerCard(char16_t icon, const QString &label, const QString &title, QRgb from, QRgb to)
+{
+    auto *card = new Card;
+    card->setObjectName(QStringLiteral("headerCard"));
+    card->setGradient(QColor::fromRgba(from), QColor::fromRgba(to));
+    card->setRadius(kHeaderRadius);
+    auto *c = new QVBoxLayout(card);
+    c->setContentsMargins(22, 18, 22, 20);
+    c->setSpacing(8);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(iconLabel(icon, 20, QColor(255, 255, 255, 230)));
+    head->addWidget(textLabel(label, 14, QFont::Normal, QColor(255, 255, 255, 230)));
+    head->addStretch(1);
+    c->addLayout(head);
+    c->addWidget(textLabel(title, 22, QFont::Bold, Qt::white));
+    return card;
+}
+
+void FramingPage::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor::fromRgba(theme::kPageBackground));
+}
+
+} // namespace vz

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "nav/screen.h"
+#include "text/json.h"
+
+#include <QColor>
+
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace vz {
+
+class Card;
+class TitleBar;
+
+// The frame shared by the preface and the conclusion: a title bar with a back arrow, a
+// loading ring until the file has arrived, then a scrolling column of cards on the
+// handbook's page colour.
+class FramingPage : public Screen {
+    Q_OBJECT
+public:
+    bool isLoading() const { return m_loading; }
+
+protected:
+    explicit FramingPage(const QString &fallbackTitle, QWidget *parent = nullptr);
+
+    // Title and optional second line from the loaded file.
+    void showTitle(const Json &file);
+    // Replaces the loading ring by the page.
+    void showContent(QWidget *content);
+    // Replaces the loading ring by one centred line.
+    void showFailure(const QString &text);
+    // A scrolling column to fill; pass it to showContent when done.
+    static QWidget *column(QVBoxLayout **layout);
+
+    // Building blocks of the cards.
+    static QLabel *textLabel(const QString &text, int px, int weight, const QColor &color);
+    static QLabel *iconLabel(char16_t code, int px, const QColor &color);
+    // Wrapped, selectable text with line spacing in percent of the font height.
+    static QLabel *paragraph(const QString &text, int px, const QColor &color, int lineHeightPercent = 160,
+                             Qt::Alignment alignment = Qt::AlignLeft, bool italic = false);
+    static Card *headerCard(char16_t icon, const QString &label, const QString &title, QRgb from, QRgb to);
+
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    TitleBar *m_bar;
+    QString m_fallbackTitle;
+    QStackedLayout *m_stack;
+    QScrollArea *m_scroll;
+    bool m_loading = true;
+};
+
+} // namespace vz
