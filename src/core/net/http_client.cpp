@@ -27,7 +27,9 @@ QCoro::Task<Response> finish(QNetworkReply *reply, std::optional<std::chrono::mi
     }
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.body = reply->readAll();
-    if (reply->error() != QNetworkReply::NoError && response.status == 0)
+    // Recorded for every failure, also after a status line arrived: a 200 whose body broke
+    // off is not a success.
+    if (reply->error() != QNetworkReply::NoError)
         response.error = reply->errorString();
     reply->deleteLater();
     co_return response;

@@ -22,7 +22,9 @@ struct Response {
     QByteArray body;
     bool timedOut = false;    // the whole answer did not arrive in time; the request was aborted
     QString error;            // transport error text, empty when the exchange completed
-    bool ok() const { return status == 200 && !timedOut; }
+    // A complete 200 answer. A 200 whose body was cut short (connection closed before the
+    // announced length) carries an error and is no success.
+    bool ok() const { return status == 200 && !timedOut && error.isEmpty(); }
 };
 
 // `timeout` bounds the whole exchange (not inactivity); nothing means wait as long as it takes.
