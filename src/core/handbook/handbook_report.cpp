@@ -11,17 +11,21 @@ QString formatReport(const CheckReport &report)
     QTextStream s(&out);
     s << "Markup forms in use (sections, notices and stopovers of every stage):\n";
     QString group;
-    int unused = 0;
+    int headings = 0;
+    int unusedHeadings = 0;
     for (const CoverageRow &row : report.coverage) {
         if (row.group != group) {
             group = row.group;
             s << "  " << group << '\n';
         }
         s << QStringLiteral("    %1  %2\n").arg(row.count, 5).arg(row.form);
-        if (row.count == 0)
-            ++unused;
+        if (row.group == QStringLiteral("标题")) {
+            ++headings;
+            if (row.count == 0)
+                ++unusedHeadings;
+        }
     }
-    s << QStringLiteral("  %1 of %2 forms unused\n\n").arg(unused).arg(report.coverage.size());
+    s << QStringLiteral("  %1 of %2 heading patterns unused\n\n").arg(unusedHeadings).arg(headings);
 
     const QLocale c = QLocale::c();
     s << QStringLiteral("Handbook: %1 stages, %2 section records, %3 lamps\n")
