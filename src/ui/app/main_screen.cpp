@@ -14,7 +14,7 @@ MainScreen::MainScreen(QWidget *parent) : Screen(parent), m_layout(new QVBoxLayo
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_layout->addStretch(1);
+    // The selected tab (inserted above the bar) takes the whole height.
     m_layout->addWidget(m_bar);
     connect(m_bar, &BottomNavBar::selected, this, &MainScreen::select);
     select(0);
