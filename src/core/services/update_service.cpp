@@ -1,0 +1,263 @@
+#include "services/update_service.h"
+
+#include "net/http_client.h"
+#include "platform/environment.h"
+#include "services/access_service.h"
+#include "store/preferences_store.h"
+#include "update/update_rules.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace vz {
+
+namespace {
+
+PreferencesStore &prefs() { return PreferencesStore::shared(); }
+QString key(const char *k) { return QString::fromLatin1(k); }
+
+// Resumes once the reply has more to read or has finished. The wake-up timer turns
+// "whichever signal comes first" into one awaitable signal.
+QCoro::Task<> nextActivity(QNetworkReply *reply)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    auto poke = [&wake] { wake.start(0); };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &wake, poke);
+    QObject::connect(reply, &QNetworkReply::readyRead, &wake, poke);
+    QObject::connect(reply, &QNetworkReply::finished, &wake, poke);
+    if (reply->isFinished())
+        co_return;
+    co_await qCoro(&wake, &QTimer::timeout);
+}
+
+bool isRedirect(int status) { return status >= 300 && status < 400; }
+
+} // namespace
+
+QCoro::Task<bool> UpdateService::shouldCheck(bool force)
+{
+    if (force)
+        co_return true;
+    const QString frequency = co_await getFrequency();
+    const qint64 last = prefs().getInt(key(kLastCheckKey)).value_or(0);
+    co_return update::isCheckDue(frequency, last, Environment::current().clock->nowMs());
+}
+
+QCoro::Task<UpdateInfo> UpdateService::checkForUpdate(bool force)
+{
+    try {
+        const QString base = co_await AccessService::getApiBase();
+        if (base.isEmpty())
+            co_return UpdateInfo::none();
+        if (!co_await shouldCheck(force))
+            co_return UpdateInfo::none();
+        // Counted as made before the request, so a failing server is not asked again at once.
+        co_await prefs().setInt(key(kLastCheckKey), Environment::current().clock->nowMs());
+        const QString deviceId = co_await AccessService::getDeviceId();
+        const QString address = base + QStringLiteral("/api/v1/update/check?platform=") + QLatin1String(update::kPlatform)
+                                + QStringLiteral("&version_code=") + QString::number(update::kVersionCode)
+                                + QStringLiteral("&device_id=") + deviceId;
+        const http::Response response =
+            co_await http::get(QUrl(address), {}, std::chrono::milliseconds(kCheckTimeoutMs));
+        if (!response.ok())
+            co_return UpdateInfo::none();
+        const auto answer = parseJsonObject(response.body);
+        if (!answer)
+            co_return UpdateInfo::none();
+        const auto announced = update::announcedBase(*answer);
+        if (announced && *announced != base)
+            co_await prefs().setString(key(AccessService::kApiBaseKey), *announced);
+        co_return update::readCheckAnswer(*answer, base);
+    } catch (...) {
+        co_return UpdateInfo::none();
+    }
+}
+
+std::optional<QString> UpdateService::_absoluteUrl(std::optional<QString> url, QString base)
+{
+    return update::absoluteUrl(url, base);
+}
+
+QCoro::Task<QString> UpdateService::getFrequency()
+{
+    co_return prefs().getString(key(kFrequencyKey)).value_or(QString::fromLatin1(update::kFrequencyDaily));
+}
+
+QCoro::Task<> UpdateService::setFrequency(QString frequency)
+{
+    co_await prefs().setString(key(kFrequencyKey), frequency);
+}
+
+QCoro::Task<bool> UpdateService::getOnlyWifi()
+{
+    co_return prefs().getBool(key(kOnlyWifiKey)).value_or(true);
+}
+
+QCoro::Task<> UpdateService::setOnlyWifi(bool onlyWifi)
+{
+    co_await prefs().setBool(key(kOnlyWifiKey), onlyWifi);
+}
+
+QCoro::Task<bool> UpdateService::getAutoInstall()
+{
+    co_return prefs().getBool(key(kAutoInstallKey)).value_or(false);
+}
+
+QCoro::Task<> UpdateService::setAutoInstall(bool autoInstall)
+{
+    co_await prefs().setBool(key(kAutoInstallKey), autoInstall);
+}
+
+QCoro::Task<UpdateResult> UpdateService::performUpdate(UpdateInfo info, Progress onProgress)
+{
+    try {
+        if (!info.downloadUrl || info.downloadUrl->isEmpty())
+            co_return UpdateResult{false, QString::fromUtf8(kNoAddressMessage)};
+        const auto archive = co_await downloadFile(*info.downloadUrl, std::move(onProgress));
+        if (!archive)
+            co_return UpdateResult{false, QString::fromUtf8(kDownloadFailedMessage)};
+        // An archive without a matching digest is never installed.
+        if (!verifySha256(*archive, info.sha256)) {
+            QFile::remove(*archive);
+            co_return UpdateResult{false, QString::fromUtf8(kDigestFailedMessage)};
+        }
+        co_return co_await _applyWindows(*archive);
+    } catch (...) {
+        co_return UpdateResult{false, QString::fromUtf8(kDownloadFailedMessage)};
+    }
+}
+
+QCoro::Task<std::optional<QString>> UpdateService::downloadFile(QString url, Progress onProgress)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    if (!address.isValid() || address.host().isEmpty()
+        || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
+        co_return std::nullopt;
+    const QString tempDir = QDir::tempPath();
+    if (tempDir.isEmpty() || !QDir(tempDir).exists())
+        co_return std::nullopt;
+    // A plain file name: the archive cannot land outside the temporary directory.
+    const QString target = QDir(tempDir).filePath(update::archiveFileName(url));
+
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(kDownloadStallTimeoutMs);
+    QNetworkReply *reply = Environment::current().network->get(request);
+
+    QFile file(target);
+    bool opened = false;
+    bool failed = false;
+    qint64 received = 0;
+    qint64 announced = 0;
+    for (;;) {
+        if (!opened) {
+            const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            const int status = statusAttribute.toInt();
+            if (statusAttribute.isValid() && !(isRedirect(status) && !reply->isFinished())) {
+                if (status != 200 || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                    failed = true;
+                    break;
+                }
+                opened = true;
+                announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            }
+        }
+        if (opened) {
+            const QByteArray chunk = reply->readAll();
+            if (!chunk.isEmpty()) {
+                received += chunk.size();
+                if (file.write(chunk) != chunk.size()) {
+                    failed = true;
+                    break;
+                }
+                if (announced > 0 && onProgress)
+                    onProgress(double(received) / double(announced));
+            }
+        }
+        if (reply->isFinished())
+            break;
+        co_await nextActivity(reply);
+    }
+    // A body cut short, a transfer error or no answer at all.
+    if (!failed && (!opened || reply->error() != QNetworkReply::NoError || (announced > 0 && received != announced)))
+        failed = true;
+    if (!reply->isFinished())
+        reply->abort();
+    reply->deleteLater();
+    if (opened)
+        file.close();
+    if (failed) {
+        // A partial archive is of no use to anyone.
+        if (opened)
+            file.remove();
+        co_return std::nullopt;
+    }
+    co_return target;
+}
+
+std::optional<QString> UpdateService::sha256Of(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return update::sha256Hex(bytes);
+}
+
+bool UpdateService::verifySha256(const QString &filePath, const std::optional<QString> &expected)
+{
+    if (!expected || expected->isEmpty())
+        return false;
+    const auto actual = sha256Of(filePath);
+    return actual && update::digestMatches(*actual, expected);
+}
+
+QString &UpdateService::_installDirectoryOverride()
+{
+    static QString dir;
+    return dir;
+}
+
+QString UpdateService::_installDirectory()
+{
+    if (!_installDirectoryOverride().isEmpty())
+        return _installDirectoryOverride();
+    const QString resolved = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
+    return resolved.isEmpty() ? QCoreApplication::applicationDirPath() : resolved;
+}
+
+QCoro::Task<UpdateResult> UpdateService::_applyWindows(QString archivePath)
+{
+    const UpdateResult failure{false, QString::fromUtf8(kInstallerFailedMessage)};
+    const QString installDir = _installDirectory();
+    if (installDir.isEmpty())
+        co_return failure;
+    const QString scriptPath = QDir(installDir).filePath(QString::fromLatin1(update::kInstallerScriptName));
+    QSaveFile script(scriptPath);
+    const QByteArray text = update::installerScript();
+    // Written as bytes: the line ends stay LF on every platform.
+    if (!script.open(QIODevice::WriteOnly) || script.write(text) != text.size() || !script.commit()) {
+        qDebug().noquote() << "Update: cannot write" << scriptPath << "-" << script.errorString();
+        co_return failure;
+    }
+    const QStringList arguments = update::installerArguments(
+        QDir::toNativeSeparators(scriptPath), QDir::toNativeSeparators(installDir), QDir::toNativeSeparators(archivePath));
+    if (!Environment::current().processes->startDetached(QString::fromLatin1(update::kInstallerProgram), arguments, {})) {
+        qDebug() << "Update: cannot start the installer";
+        co_return failure;
+    }
+    co_return UpdateResult{true, QString::fromUtf8(kHandedOverMessage)};
+}
+
+} // namespace vz
