@@ -4,6 +4,8 @@
 #include "screens/devotional/devotional_page.h"
 #include "screens/home/home_page_new.h"
 #include "screens/profile/profile_page.h"
+#include "services/update_service.h"
+#include "update/update_flow.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -45,8 +47,15 @@ void MainScreen::select(int index)
 
 QCoro::Task<> MainScreen::_checkForUpdate()
 {
-    // The automatic update check arrives with the update service.
-    co_return;
+    QPointer<MainScreen> self(this);
+    try {
+        const UpdateInfo info = co_await UpdateService::checkForUpdate();
+        if (!self || !info.updateAvailable)
+            co_return;
+        UpdateFlow::_showUpdateDialog(this, info);
+    } catch (...) {
+        // The automatic check stays silent.
+    }
 }
 
 QCoro::Task<> MainScreen::_syncIdentity()
