@@ -93,8 +93,11 @@ QStringList sectionsOfStage(const ReadMap &map, const QString &stageId)
 int weeklyReadCount(const ReadMap &map, qint64 nowMs)
 {
     int count = 0;
+    // Compared as t >= now - week so that a stored time near the integer limits cannot
+    // overflow the subtraction.
+    const qint64 earliest = nowMs - kWeekMs;
     for (const auto &entry : map) {
-        if (nowMs - entry.second <= kWeekMs)
+        if (entry.second >= earliest)
             ++count;
     }
     return count;
@@ -126,7 +129,7 @@ std::optional<int> streak(const ReadMap &map, const QDateTime &now)
             return std::nullopt;
         days.insert(t.date().toJulianDay());
     }
-    qint64 day = now.date().toJulianDay();
+    qint64 day = now.toLocalTime().date().toJulianDay();
     if (!days.contains(day))
         --day;
     int count = 0;

@@ -1,13 +1,74 @@
 #include "services/access_service.h"
 
+#include "net/http_client.h"
 #include "platform/environment.h"
 #include "store/preferences_store.h"
+#include "text/json.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QUuid>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
 
 namespace vz {
 
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kDeviceIdOverrideKey = "device_id_override";
+constexpr auto kDeviceIdKey = "device_id";      // secure store
+constexpr auto kTokenKey = "auth_token";        // secure store
+constexpr std::array kLoginPaths = {"/api/v1/auth/device-login", "/api/v1/auth/dev-login"};
+constexpr auto kReadMarkPath = "/api/v1/content/read";
+constexpr auto kLoginTimeout = 6s;
+constexpr auto kReadMarkTimeout = 30s;
+
 PreferencesStore &prefs() { return PreferencesStore::shared(); }
+SecureStore &secure() { return *Environment::current().secureStore; }
 qint64 nowMs() { return Environment::current().clock->nowMs(); }
+
+QString latin(const char *text) { return QString::fromLatin1(text); }
+
+// One creation of the device identity that every caller arriving meanwhile waits for, so
+// two first requests at the same moment end with one identity stored once. The object
+// lives for the whole run: its `finished` reaches the waiting callers through queued
+// calls, which must never find it deleted.
+class DeviceIdFlight final : public QObject {
+    Q_OBJECT
+public:
+    struct Outcome {
+        QString id;
+        bool failed = false;
+    };
+    // The creation under way, nothing when none is.
+    std::shared_ptr<Outcome> current;
+
+    static DeviceIdFlight &instance()
+    {
+        static auto *flight = new DeviceIdFlight; // deliberately never deleted
+        return *flight;
+    }
+
+Q_SIGNALS:
+    void finished();
+};
+
+QCoro::Task<QString> readOrCreateDeviceId()
+{
+    const QString stored = (co_await secure().read(latin(kDeviceIdKey))).value_or(QString());
+    if (!stored.isEmpty())
+        co_return stored;
+    const QString created = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    if (!co_await secure().write(latin(kDeviceIdKey), created))
+        throw std::runtime_error("the device identity could not be stored");
+    co_return created;
+}
+
 } // namespace
 
 QString AccessService::defaultApiBase()
@@ -22,20 +83,100 @@ QCoro::Task<QString> AccessService::getApiBase()
 
 QCoro::Task<QString> AccessService::getDeviceId()
 {
-    // Server connection: filled in with the device identity.
-    co_return QString();
+    const QString override = prefs().getString(latin(kDeviceIdOverrideKey)).value_or(QString());
+    if (!override.isEmpty())
+        co_return override;
+
+    DeviceIdFlight &flight = DeviceIdFlight::instance();
+    // Kept outside any condition: g++ 12 mishandles variables declared in a condition
+    // across a co_await.
+    const std::shared_ptr<DeviceIdFlight::Outcome> pending = flight.current;
+    if (pending) {
+        co_await qCoro(&flight, &DeviceIdFlight::finished);
+        if (pending->failed)
+            throw std::runtime_error("the device identity could not be had");
+        // A copy: QCoro 0.8 moves from an lvalue given to co_return, and other callers
+        // still read the shared outcome.
+        QString id = pending->id;
+        co_return id;
+    }
+
+    const auto outcome = std::make_shared<DeviceIdFlight::Outcome>();
+    flight.current = outcome;
+    try {
+        outcome->id = co_await readOrCreateDeviceId();
+    } catch (...) {
+        outcome->failed = true;
+    }
+    flight.current.reset();
+    emit flight.finished();
+    if (outcome->failed)
+        throw std::runtime_error("the device identity could not be had");
+    QString id = outcome->id; // a copy, see above
+    co_return id;
 }
 
 QCoro::Task<std::optional<QString>> AccessService::_ensureToken(QString base, bool force)
 {
-    Q_UNUSED(base);
-    Q_UNUSED(force);
+    QString cached;
+    try {
+        cached = (co_await secure().read(latin(kTokenKey))).value_or(QString());
+    } catch (...) {
+        cached.clear();
+    }
+    if (!cached.isEmpty() && !force)
+        co_return cached;
+
+    try {
+        const QString deviceId = co_await getDeviceId();
+        Json body = Json::object();
+        body["userId"] = toStd(deviceId);
+        body["deviceId"] = toStd(deviceId);
+        const QByteArray bytes = QByteArray::fromStdString(body.dump());
+        const http::Headers headers{{"Content-Type", "application/json"}};
+
+        std::optional<http::Response> answer;
+        for (const char *path : kLoginPaths) {
+            http::Response response = co_await http::post(QUrl(base + latin(path)), bytes, headers, kLoginTimeout);
+            if (response.ok()) {
+                answer = std::move(response);
+                break;
+            }
+            qDebug() << "Device login" << path << "failed:" << response.status
+                     << (response.timedOut ? "time-out" : qPrintable(response.error));
+        }
+        if (answer) {
+            const auto obj = parseJsonObject(answer->body);
+            const Json *token = obj && obj->contains("token") ? &(*obj)["token"] : nullptr;
+            // An empty token is no token: it must not replace a usable cached one.
+            if (token && token->is_string() && !token->get<std::string>().empty()) {
+                const QString issued = toQ(token->get<std::string>());
+                if (co_await secure().write(latin(kTokenKey), issued))
+                    co_return issued;
+                qDebug() << "Device login: the token could not be stored";
+            } else {
+                qDebug() << "Device login answered without a token";
+            }
+        }
+    } catch (const std::exception &e) {
+        qDebug() << "Device login failed:" << e.what();
+    } catch (...) {
+        qDebug() << "Device login failed";
+    }
+    if (!cached.isEmpty())
+        co_return cached;
     co_return std::nullopt;
 }
 
 QCoro::Task<> AccessService::refreshIdentity()
 {
-    co_return;
+    try {
+        const QString base = co_await getApiBase();
+        if (!base.isEmpty())
+            co_await _ensureToken(base, true);
+    } catch (...) {
+        // Nothing to show: the next start logs in again.
+    }
 }
 
 ReadMap AccessService::_readMap()
@@ -53,7 +194,23 @@ QCoro::Task<> AccessService::_markReadLocal(QString stageId, QString sectionId)
 QCoro::Task<> AccessService::markRead(QString stageId, QString sectionId)
 {
     co_await _markReadLocal(stageId, sectionId);
-    // The report to the server arrives with the server connection.
+    try {
+        const QString base = co_await getApiBase();
+        if (base.isEmpty())
+            co_return;
+        const std::optional<QString> token = co_await _ensureToken(base);
+        http::Headers headers{{"Content-Type", "application/json"}};
+        if (token)
+            headers.append({"Authorization", "Bearer " + token->toUtf8()});
+        Json body = Json::object();
+        body["stage"] = toStd(stageId);
+        body["section"] = toStd(sectionId);
+        const QByteArray bytes = QByteArray::fromStdString(body.dump());
+        // The answer does not matter: the local mark stands and the report is not retried.
+        co_await http::post(QUrl(base + latin(kReadMarkPath)), bytes, headers, kReadMarkTimeout);
+    } catch (...) {
+        // The local mark stands whatever happens to the report.
+    }
 }
 
 QCoro::Task<QStringList> AccessService::readEverSections(QString stageId)
@@ -83,3 +240,5 @@ QCoro::Task<QVariantMap> AccessService::getWeeklyProgress()
 }
 
 } // namespace vz
+
+#include "access_service.moc"

@@ -4,6 +4,7 @@
 #include "screens/devotional/devotional_page.h"
 #include "screens/home/home_page_new.h"
 #include "screens/profile/profile_page.h"
+#include "services/access_service.h"
 #include "services/update_service.h"
 #include "update/update_flow.h"
 
@@ -60,8 +61,12 @@ QCoro::Task<> MainScreen::_checkForUpdate()
 
 QCoro::Task<> MainScreen::_syncIdentity()
 {
-    // The forced device login arrives with the server connection.
-    co_return;
+    // The forced device login; refreshIdentity absorbs its own failures, and nothing of
+    // this screen is touched afterwards, so a closed screen does not matter.
+    try {
+        co_await AccessService::refreshIdentity();
+    } catch (...) {
+    }
 }
 
 } // namespace vz

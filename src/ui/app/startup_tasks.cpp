@@ -1,10 +1,37 @@
 #include "app/startup_tasks.h"
 
+#include "services/sync_service.h"
+
+#include <QCoroTask>
+#include <QDebug>
+
+#include <exception>
+
 namespace vz::startup {
+
+namespace {
+
+// Detached: nobody awaits it, so it catches everything itself. A failing step ends the
+// sequence for this start; the next start runs it again.
+QCoro::Task<> runSynchronisation()
+{
+    try {
+        SyncService &service = SyncService::instance();
+        co_await service.init();
+        co_await service.fullMerge();
+        co_await service.sync();
+    } catch (const std::exception &e) {
+        qDebug() << "Synchronisation stopped:" << e.what();
+    } catch (...) {
+        qDebug() << "Synchronisation stopped";
+    }
+}
+
+} // namespace
 
 void startSynchronisation()
 {
-    // Filled in by the synchronisation service.
+    runSynchronisation();
 }
 
 } // namespace vz::startup
