@@ -1,6 +1,9 @@
 #include "widgets/focus_moves.h"
 
+#include "nav/screen.h"
+
 #include <QKeyEvent>
+#include <QTimer>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -32,6 +35,14 @@ QWidget *adjacent(QWidget *from, bool forward)
             && w->isEnabled())
             return w;
     }
+}
+
+void returnOnClose(Screen *opened, QWidget *origin)
+{
+    QObject::connect(opened, &Screen::closed, origin, [origin] {
+        // After the navigator's own focus change for the screen below.
+        QTimer::singleShot(0, origin, [origin] { moveTo(origin); });
+    });
 }
 
 void ArrowKeys::watch(QWidget *w)

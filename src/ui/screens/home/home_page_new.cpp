@@ -148,7 +148,7 @@ void HomePageNew::_showIndex(Json index)
     auto *arrows = new focus::ArrowKeys(this);
     Card *preface = _buildFramingCard(kIconBook, QStringLiteral("前言"), QStringLiteral("在地上，慢慢长成"),
                                       QStringLiteral("一棵树的故事，和一群路人的故事"), kBrownFrom, kBrownTo);
-    connect(preface, &Card::clicked, this, [this] { Navigator::of(this)->push(new PrefaceScreen); });
+    connect(preface, &Card::clicked, this, [this, preface] { _open(new PrefaceScreen, preface); });
     arrows->watch(preface);
     m_bodyLayout->addWidget(preface);
 
@@ -166,12 +166,13 @@ void HomePageNew::_showIndex(Json index)
 
     Card *conclusion = _buildFramingCard(kIconFlag, QStringLiteral("全书结语"), QStringLiteral("在地上，一程一里，慢慢前行"),
                                          QStringLiteral("持续成长的群体——沙龙，是路，不是终点"), kGreenFrom, kGreenTo);
-    connect(conclusion, &Card::clicked, this, [this] { Navigator::of(this)->push(new ConclusionScreen); });
+    connect(conclusion, &Card::clicked, this, [this, conclusion] { _open(new ConclusionScreen, conclusion); });
     arrows->watch(conclusion);
     m_bodyLayout->addWidget(conclusion);
     m_bodyLayout->addStretch(1);
 
     m_scroll->setWidget(body);
+    m_scroll->widget()->setAutoFillBackground(false); // the page colour shows through
     if (m_progress)
         _showProgress(*m_progress);
     _applyWidthRules();
@@ -335,10 +336,19 @@ Card *HomePageNew::_buildStageCard(const Json &record, int position)
     addLine(home::stageMeta(record), 11, meta);
     column->addStretch(1);
 
-    connect(card, &Card::clicked, this, [this, id, record] {
-        Navigator::of(this)->push(new StageDetailScreenNew(id, record));
-    });
+    connect(card, &Card::clicked, this, [this, card, id, record] { _open(new StageDetailScreenNew(id, record), card); });
     return card;
+}
+
+void HomePageNew::_open(Screen *screen, QWidget *card)
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav) {
+        delete screen;
+        return;
+    }
+    focus::returnOnClose(screen, card);
+    nav->push(screen);
 }
 
 void HomePageNew::_applyWidthRules()

@@ -17,6 +17,7 @@ namespace vz {
 
 class Card;
 class ReflowGrid;
+class Screen;
 class TitleBar;
 
 // The home tab: the progress banner, the preface card, the grid of the stage cards and
@@ -49,6 +50,8 @@ private:
                             QRgb from, QRgb to);
     QWidget *_buildHeadingRow(int stageCount);
     void _applyWidthRules();
+    // Pushes a screen opened from `card`; the card has the focus again on return.
+    void _open(Screen *screen, QWidget *card);
 
     TitleBar *m_titleBar;
     QStackedLayout *m_stack;

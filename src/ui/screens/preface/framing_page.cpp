@@ -57,6 +57,7 @@ void FramingPage::showContent(QWidget *content)
 {
     m_loading = false;
     m_scroll->setWidget(content);
+    m_scroll->widget()->setAutoFillBackground(false); // the page colour shows through
     m_stack->setCurrentWidget(m_scroll);
 }
 

@@ -39,7 +39,7 @@ protected:
     static QLabel *textLabel(const QString &text, int px, int weight, const QColor &color);
     static QLabel *iconLabel(char16_t code, int px, const QColor &color);
     // Wrapped, selectable text with line spacing in percent of the font height.
-    static QLabel *paragraph(const QString &text, int px, const QColor &color, int lineHeightPercent = 160,
+    static QLabel *paragraph(const QString &text, int px, const QColor &color, int lineHeightPercent = 150,
                              Qt::Alignment alignment = Qt::AlignLeft, bool italic = false);
     static Card *headerCard(char16_t icon, const QString &label, const QString &title, QRgb from, QRgb to);
 

@@ -187,8 +187,10 @@ void StageDetailScreenNew::_build()
         auto *failed = textLabel(QStringLiteral("内容加载失败"), 15, QFont::Normal, QColor::fromRgba(kBrown));
         failed->setAlignment(Qt::AlignCenter);
         m_scroll->setWidget(failed);
+        m_scroll->widget()->setAutoFillBackground(false); // the page colour shows through
     } else {
         m_scroll->setWidget(_buildContent());
+        m_scroll->widget()->setAutoFillBackground(false); // the page colour shows through
         _applyReadIds();
         _applyWidthRules();
     }
@@ -312,13 +314,10 @@ void StageDetailScreenNew::_openSection(const QString &sectionId, const QString 
     if (!nav)
         return;
     auto *screen = new SectionDetailScreen(m_stageId, sectionId, title, record);
-    QPointer<QWidget> card(from);
-    connect(screen, &Screen::closed, this, [this, card, reloadOnReturn] {
-        if (reloadOnReturn)
-            _loadReadIds();
-        if (card)
-            focus::moveTo(card);
-    });
+    if (reloadOnReturn)
+        connect(screen, &Screen::closed, this, [this] { _loadReadIds(); });
+    if (from)
+        focus::returnOnClose(screen, from);
     nav->push(screen);
 }
 
