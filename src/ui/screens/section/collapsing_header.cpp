@@ -1,0 +1,144 @@
+#include "screens/section/collapsing_header.h"
+
+#include "screens/section/section_style.h"
+#include "theme/icons.h"
+#include "theme/theme.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <QToolButton>
+
+namespace vz::section {
+
+namespace {
+constexpr int kBackSize = 40;
+constexpr int kBackLeft = 8;
+constexpr int kCollapsedTitleX = 60;
+constexpr int kExpandedTitleX = 24;
+constexpr int kRightPadding = 20;
+constexpr int kCollapsedTitlePx = 18;
+constexpr int kExpandedTitlePx = 22;
+constexpr int kSubtitlePx = 13;
+constexpr int kBottomPadding = 14;
+constexpr qreal kTrackAlpha = 0.3;
+
+qreal lerp(qreal a, qreal b, qreal t)
+{
+    return a + (b - a) * t;
+}
+
+// The title broken into at most `maxLines` lines, the last one elided.
+QStringList titleLines(QString text, const QFont &font, int width, int maxLines)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList lines;
+    if (width <= 0 || text.isEmpty())
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QFontMetrics fm(font);
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines.append(fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+} // namespace
+
+CollapsingHeader::CollapsingHeader(const QString &title, const QString &subtitle, const QColor &from,
+                                   const QColor &to, int expandedHeight, bool showProgress, QWidget *parent)
+    : QWidget(parent), m_title(title), m_subtitle(subtitle), m_from(from), m_to(to), m_expanded(expandedHeight),
+      m_showProgress(showProgress), m_back(new QToolButton(this))
+{
+    setAccessibleName(title);
+    m_back->setText(icons::text(icons::kArrowBack));
+    m_back->setFont(theme::iconFont(24));
+    m_back->setAutoRaise(true);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setAccessibleName(QStringLiteral("返回"));
+    m_back->setStyleSheet(QStringLiteral("QToolButton{color:white;border:none;border-radius:20px;}"
+                                         "QToolButton:hover{background:rgba(255,255,255,40);}"));
+    m_back->setGeometry(kBackLeft, (kToolbarHeight - kBackSize) / 2, kBackSize, kBackSize);
+    connect(m_back, &QToolButton::clicked, this, &CollapsingHeader::backPressed);
+    resize(width(), m_expanded);
+}
+
+void CollapsingHeader::setScrollOffset(int offset)
+{
+    const int h = std::clamp(m_expanded - offset, kToolbarHeight, m_expanded);
+    if (h != height())
+        resize(width(), h);
+}
+
+void CollapsingHeader::setProgress(qreal progress)
+{
+    progress = std::clamp(progress, 0.0, 1.0);
+    if (qFuzzyCompare(progress + 1, m_progress + 1))
+        return;
+    m_progress = progress;
+    if (m_showProgress)
+        update(progressRect());
+}
+
+QRect CollapsingHeader::progressRect() const
+{
+    return QRect(0, height() - kProgressLine, width(), kProgressLine);
+}
+
+void CollapsingHeader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, m_from);
+    g.setColorAt(1, m_to);
+    p.fillRect(rect(), g);
+
+    // How far the bar is open: 0 at the toolbar height, 1 fully expanded.
+    const qreal t = m_expanded > kToolbarHeight
+        ? std::clamp(qreal(height() - kToolbarHeight) / (m_expanded - kToolbarHeight), 0.0, 1.0)
+        : 0.0;
+    QFont titleFont = theme::font(qRound(lerp(kCollapsedTitlePx, kExpandedTitlePx, t)), QFont::Bold);
+    const int x = qRound(lerp(kCollapsedTitleX, kExpandedTitleX, t));
+    const QStringList lines = titleLines(m_title, titleFont, width() - x - kRightPadding, t > 0.5 ? 2 : 1);
+    const QFontMetrics titleMetrics(titleFont);
+    const QFont subtitleFont = theme::font(kSubtitlePx);
+    const QFontMetrics subtitleMetrics(subtitleFont);
+    const qreal subtitleShown = m_subtitle.isEmpty() ? 0 : std::clamp((t - 0.4) / 0.6, 0.0, 1.0);
+    const qreal blockHeight = lines.size() * titleMetrics.height() + subtitleShown * (subtitleMetrics.height() + 2);
+    const qreal collapsedTop = (kToolbarHeight - blockHeight) / 2;
+    const qreal expandedTop = height() - kBottomPadding - kProgressLine - blockHeight;
+    qreal y = lerp(collapsedTop, expandedTop, t);
+
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::white);
+    p.setFont(titleFont);
+    for (const QString &line : lines) {
+        p.drawText(QPointF(x, y + titleMetrics.ascent()), line);
+        y += titleMetrics.height();
+    }
+    if (subtitleShown > 0) {
+        p.setOpacity(subtitleShown * 0.9);
+        p.setFont(subtitleFont);
+        p.drawText(QPointF(x, y + 2 + subtitleMetrics.ascent()),
+                   subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, width() - x - kRightPadding));
+        p.setOpacity(1);
+    }
+    if (m_showProgress) {
+        const QRect line = progressRect();
+        p.fillRect(line, QColor(255, 255, 255, qRound(255 * kTrackAlpha)));
+        p.fillRect(QRectF(line.left(), line.top(), line.width() * m_progress, line.height()), Qt::white);
+    }
+}
+
+} // namespace vz::section
