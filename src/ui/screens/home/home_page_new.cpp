@@ -306,18 +306,18 @@ Card *HomePageNew::_buildStageCard(const Json &record, int position)
     card->setAccessibleName(title.isEmpty() ? label : label + QLatin1Char(' ') + title);
 
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(8, 4, 8, 6);
+    column->setContentsMargins(6, 4, 6, 6);
     column->setSpacing(2);
     column->addStretch(1);
     auto *top = new QHBoxLayout;
-    top->setSpacing(5);
+    top->setSpacing(4);
     top->addStretch(1);
-    auto *chip = textLabel(label, 11, QFont::Normal, css(kStageText));
-    chip->setStyleSheet(QStringLiteral("color:%1;background:rgba(255,255,255,190);border-radius:7px;padding:0 5px;")
+    auto *chip = textLabel(label, 10, QFont::Normal, css(kStageText));
+    chip->setStyleSheet(QStringLiteral("color:%1;background:rgba(255,255,255,190);border-radius:7px;padding:0 4px;")
                             .arg(css(kStageText)));
     top->addWidget(chip);
     auto *titleLabel = new ElidedLabel(title, 1);
-    titleLabel->setFont(theme::font(15, QFont::Bold));
+    titleLabel->setFont(theme::font(14, QFont::Bold));
     titleLabel->setColor(QColor::fromRgba(kStageText));
     top->addWidget(titleLabel);
     top->addStretch(1);
