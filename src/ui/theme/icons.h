@@ -41,6 +41,10 @@ inline constexpr char16_t kDownload = 0xf090;
 inline constexpr char16_t kSchedule = 0xe8b5;
 inline constexpr char16_t kLocalFire = 0xef55;
 inline constexpr char16_t kFlag = 0xe153;
+inline constexpr char16_t kChurch = 0xeaae;
+inline constexpr char16_t kToday = 0xe8df;          // calendar with one day marked
+inline constexpr char16_t kCalendarToday = 0xe935;
+inline constexpr char16_t kUndo = 0xe166;
 
 inline QString text(char16_t code) { return QString(QChar(code)); }
 // The glyph painted into an icon of `px` pixels.
