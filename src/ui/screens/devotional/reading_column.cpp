@@ -14,11 +14,11 @@ ReadingColumn::ReadingColumn(int maxWidth, int padding, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     m_column = new QVBoxLayout(content);
     m_column->setSpacing(0);
     setWidget(content);
+    // setWidget() turns the fill on; the screen's own background shows through instead.
+    content->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
     updateMargins();
 }
