@@ -73,8 +73,6 @@ public:
     // Progress 0..1 of footprint `index` (0 to 4).
     static double footprint(int index, double t);
     static Look card(double t);
-    // The last effect ends here; nothing changes after it.
-    static constexpr double kLastEffectEndMs = 3000;
 };
 
 } // namespace welcome
