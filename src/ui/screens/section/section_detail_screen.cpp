@@ -99,6 +99,7 @@ public:
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setStyleSheet(QStringLiteral("QScrollArea#sectionScroll{background:transparent;}"));
         m_scroll->viewport()->setAutoFillBackground(false);
+        m_scroll->verticalScrollBar()->setStyleSheet(QLatin1String(kVerticalScrollBarCss));
 
         auto *content = new QWidget;
         content->setAutoFillBackground(false);

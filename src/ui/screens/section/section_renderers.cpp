@@ -114,6 +114,7 @@ public:
                           .arg(kTableLine & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                           .arg(kTableRadius));
         viewport()->setAutoFillBackground(false);
+        horizontalScrollBar()->setStyleSheet(QLatin1String(kHorizontalScrollBarCss));
         table->setAutoFillBackground(false);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         fitHeight();

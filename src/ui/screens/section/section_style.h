@@ -33,6 +33,18 @@ inline constexpr int kListPadding = 16;
 // Lines longer than this are tiring to read on a wide window: the column stays centred.
 inline constexpr int kMaxColumnWidth = 820;
 
+// Thin scroll bars in the page's brown, the same in both themes.
+inline constexpr auto kVerticalScrollBarCss =
+    "QScrollBar:vertical{background:transparent;width:10px;margin:2px;}"
+    "QScrollBar::handle:vertical{background:rgba(139,115,85,110);border-radius:3px;min-height:40px;}"
+    "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}";
+inline constexpr auto kHorizontalScrollBarCss =
+    "QScrollBar:horizontal{background:transparent;height:10px;margin:2px;}"
+    "QScrollBar::handle:horizontal{background:rgba(139,115,85,110);border-radius:3px;min-width:40px;}"
+    "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;}"
+    "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:transparent;}";
+
 // A text style of the page: colour, pixel size, weight, slant and line height (a multiple
 // of the size).
 struct TextStyle {
