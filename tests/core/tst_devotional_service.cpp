@@ -214,7 +214,7 @@ private Q_SLOTS:
         QStringList refs;
         for (int week = 0; week < 8; ++week)
             refs.append(today(at(2026, 12, 20).addDays(7 * week))->displayRef());
-        QCOMPARE(refs, (QStringList{"马太福音 18:20", "诗篇 133:1", "使徒行传 2:46", "箴言 27:17", "教导书 4:9-10",
+        QCOMPARE(refs, (QStringList{"马太福音 18:20", "诗篇 133:1", "使徒行传 2:46", "箴言 27:17", "传道书 4:9-10",
                                     "周日寄语", "希伯来书 10:25", "马太福音 18:20"}));
     }
 

@@ -95,7 +95,7 @@ const QList<SundayRow> &sundayRows()
          QStringLiteral("初代教会没有线上聚会——他们面对面。今天，去见你的肢体。")},
         {QStringLiteral("箴言 27:17"), QStringLiteral("铁磨铁，磨出刃来；朋友相感，也是如此。"),
          QStringLiteral("一个人磨不出刃。今天去见一位能磨你的朋友，也让他被你磨。")},
-        {QStringLiteral("教导书 4:9-10"),
+        {QStringLiteral("传道书 4:9-10"),
          QStringLiteral("两个人总比一个人好，因为二人劳碌同得美好的果效。若是跌倒，这人可以扶起他的同伴；若是孤身跌倒，"
                         "没有别人扶起他来，这人就有祸了。"),
          QStringLiteral("周日，去教会，去小组——有人跌倒时，你在场。")},

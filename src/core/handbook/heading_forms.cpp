@@ -6,30 +6,16 @@ namespace vz::handbook {
 
 namespace {
 
-constexpr std::array<QStringView, kKindCount> kIcons{u"🔦", u"💡", u"🚶", u"👣", u"🌊", u"🗺", u"⚠️"};
+constexpr std::array<QStringView, kKindCount> kIcons{markup::kCoreIcon, markup::kLampIcon, markup::kTravellerIcon,
+                                                    markup::kFootprintIcon, markup::kWellIcon, markup::kRoadIcon,
+                                                    markup::kNoticeIcon};
 
 } // namespace
 
 const QList<HeadingForm> &headingForms()
 {
-    // Kept in step with the parser's table; tst_handbook_check parses every form to make
-    // sure each one opens a block of its kind.
-    static const QList<HeadingForm> forms{
-        {0, u"🔦核心视角"}, {0, u"🔦 核心视角"}, {0, u"🔦【核心视角】"}, {0, u"核心视角："}, {0, u"【核心视角】"},
-        {1, u"💡【路上的灯】"}, {1, u"💡 路上的灯"}, {1, u"💡路上的灯"}, {1, u"💡  【路上的灯】"},
-        {1, u"【路上的灯】"}, {1, u"季度复盘模板"},
-        {2, u"🚶 【同是路人】"}, {2, u"🚶🚶同是路人"}, {2, u"🚶【同是路人】"}, {2, u"🚶 同是路人"}, {2, u"🚶同是路人"},
-        {3, u"👣 【过来人的脚印】"}, {3, u"👣👣过来人"}, {3, u"👣👣"}, {3, u"👣 过来人的脚印"},
-        {3, u"👣【过来人的脚印】"}, {3, u"👣过来人的脚印"}, {3, u"👣过来人"},
-        {4, u"🌊 【井边叩问】"}, {4, u"🌊【井边叩问】"}, {4, u"🌊 井边叩问"}, {4, u"🌊  【井边叩问】"}, {4, u"🌊井边叩问"},
-        {5, u"🗺 【今日当行的路】"}, {5, u"🗺【今日当行的路】"}, {5, u"🗺 今日当行的路"}, {5, u"🗺  【今日当行的路】"},
-        {5, u"🗺今日当行的路"},
-        {6, u"⚠️ 【行者须知"}, {6, u"⚠️【行者须知"}, {6, u"⚠️ 行者须知"}, {6, u"⚠️  【行者须知"}, {6, u"⚠️行者须知"},
-        {6, u"⚠【行者须知"}, {6, u"⚠ 行者须知"}, {6, u"⚠  【行者须知"}, {6, u"⚠行者须知"}, {6, u"行者须知】"},
-        {6, u"【行者须知】"}, {6, u"⚠️ 文化敏感提示"}, {6, u"⚠️ 领路人实用指引"}, {6, u"⚠️ 心理安全机制"},
-        {6, u"⚠️ 原则层面的讨论"}, {6, u"⚠️ 危机识别与处理"}, {6, u"⚠️ 注意事项"},
-    };
-    return forms;
+    // The parser's own table, so the report can never disagree with the parse.
+    return markup::headingPatterns();
 }
 
 QStringView kindIcon(int rank)

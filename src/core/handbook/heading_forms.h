@@ -3,15 +3,15 @@
 #include <QList>
 #include <QStringView>
 
+#include "parser/section_parser.h"
+
 // Which written heading opened each block of a section text. The section parser only
 // needs the earliest position of each kind; the handbook check also wants to know the
 // form the writer used there, to show which forms the handbook exercises.
 namespace vz::handbook {
 
-struct HeadingForm {
-    int rank;           // the block kind, 0 (🔦) to 6 (⚠️), as the parser ranks them
-    QStringView text;   // the pattern as written
-};
+// The block kind's rank, 0 (🔦) to 6 (⚠️), and the pattern as written.
+using HeadingForm = markup::HeadingPattern;
 
 // Every heading pattern the parser recognises, kinds in rank order, each kind's patterns
 // in the parser's order.

@@ -30,14 +30,9 @@ constexpr int kCoreRank = 0;
 constexpr int kTravellerRank = 2;
 constexpr int kFootprintRank = 3;
 
-struct HeadingPattern {
-    int rank;
-    QStringView text;
-};
-
 // Every heading pattern. Overlaps between the patterns of one kind are harmless: a kind
 // counts only its earliest position. "🗺" carries no U+FE0F, "⚠" sometimes does.
-const std::array<HeadingPattern, 50> kPatterns{{
+const std::array<markup::HeadingPattern, 50> kPatterns{{
     {0, u"🔦核心视角"}, {0, u"🔦 核心视角"}, {0, u"🔦【核心视角】"}, {0, u"核心视角："}, {0, u"【核心视角】"},
     {1, u"💡【路上的灯】"}, {1, u"💡 路上的灯"}, {1, u"💡路上的灯"}, {1, u"💡  【路上的灯】"},
     {1, u"【路上的灯】"}, {1, u"季度复盘模板"},
@@ -94,7 +89,7 @@ QList<Hit> findHeadings(QStringView text)
             continue;
         const QStringView rest = text.sliced(i);
         for (int p : index.byFirstUnit.find(c)->second) {
-            const HeadingPattern &pattern = kPatterns[p];
+            const markup::HeadingPattern &pattern = kPatterns[p];
             if (earliest[pattern.rank] < 0 && rest.startsWith(pattern.text)) {
                 earliest[pattern.rank] = i;
                 --missing;
@@ -302,6 +297,12 @@ QString normaliseEntries(const QString &text, EntryKind kind)
         lines.append(line);
     }
     return lines.isEmpty() ? text : lines.join(u'\n');
+}
+
+const QList<HeadingPattern> &headingPatterns()
+{
+    static const QList<HeadingPattern> patterns(kPatterns.begin(), kPatterns.end());
+    return patterns;
 }
 
 } // namespace markup

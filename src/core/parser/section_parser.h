@@ -41,6 +41,14 @@ inline constexpr auto kWellIcon = u"🌊";
 inline constexpr auto kRoadIcon = u"🗺";
 inline constexpr auto kNoticeIcon = u"⚠️";
 
+// A heading pattern and the rank of the kind it opens.
+struct HeadingPattern {
+    int rank;
+    QStringView text;
+};
+// Every heading pattern the parser looks for, by kind in rank order.
+const QList<HeadingPattern> &headingPatterns();
+
 // The ECMAScript \s class (WhiteSpace and LineTerminator); unlike trimming it leaves U+0085.
 bool isRegexSpace(char16_t c);
 
