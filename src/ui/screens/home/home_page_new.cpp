@@ -9,7 +9,7 @@
 #include "services/access_service.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
-#include "widgets/busy_indicator.h"
+#include "widgets/loading_page.h"
 #include "widgets/card.h"
 #include "widgets/elided_label.h"
 #include "widgets/focus_moves.h"
@@ -72,25 +72,8 @@ HomePageNew::HomePageNew(QWidget *parent)
     : QWidget(parent), m_titleBar(new TitleBar(kFallbackTitle, {}, false)), m_stack(new QStackedLayout),
       m_scroll(new QScrollArea)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_titleBar);
-    layout->addLayout(m_stack, 1);
-
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus); // the cards take the focus, not the page
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    setUpLoadingPage(this, m_titleBar, m_stack, m_scroll);
     m_scroll->installEventFilter(this);
-    m_stack->addWidget(m_scroll);
 
     // Both started at once; each result is dropped if the tab is gone by then.
     _loadIndexData();

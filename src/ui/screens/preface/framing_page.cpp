@@ -3,7 +3,7 @@
 #include "content/framing_rules.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
-#include "widgets/busy_indicator.h"
+#include "widgets/loading_page.h"
 #include "widgets/card.h"
 #include "widgets/title_bar.h"
 
@@ -25,24 +25,7 @@ FramingPage::FramingPage(const QString &fallbackTitle, QWidget *parent)
     : Screen(parent), m_bar(new TitleBar(fallbackTitle)), m_fallbackTitle(fallbackTitle),
       m_stack(new QStackedLayout), m_scroll(new QScrollArea)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addLayout(m_stack, 1);
-
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus); // the cards take the focus, not the page
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_stack->addWidget(m_scroll);
+    setUpLoadingPage(this, m_bar, m_stack, m_scroll);
 }
 
 void FramingPage::showTitle(const Json &file)

@@ -9,7 +9,7 @@
 #include "services/access_service.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
-#include "widgets/busy_indicator.h"
+#include "widgets/loading_page.h"
 #include "widgets/card.h"
 #include "widgets/focus_moves.h"
 #include "widgets/reflow_grid.h"
@@ -137,25 +137,8 @@ StageDetailScreenNew::StageDetailScreenNew(QString stageId, Json stageRecord, QW
                               .arg(jsonHas(m_stageRecord, "number") ? jsonText(m_stageRecord["number"]) : QString(),
                                    jsonString(m_stageRecord, "title"));
     auto *bar = new TitleBar(title, jsonString(m_stageRecord, "subtitle"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addLayout(m_stack, 1);
-
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new BusyIndicator, 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setFocusPolicy(Qt::NoFocus); // the cards take the focus, not the page
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    setUpLoadingPage(this, bar, m_stack, m_scroll);
     m_scroll->installEventFilter(this);
-    m_stack->addWidget(m_scroll);
 
     _loadStageData();
     _loadReadIds();
