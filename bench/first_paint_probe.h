@@ -14,12 +14,18 @@ class FirstPaintProbe final : public QObject {
 public:
     FirstPaintProbe(const QElapsedTimer &clock, const char *label) : m_clock(clock), m_label(label) {}
 
-    void watch(QWidget *window) { window->installEventFilter(this); }
+    // Any widget of the window counts: opaque screens cover the window itself.
+    void watch(QWidget *window)
+    {
+        m_window = window;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && !m_done && widget && widget->window() == m_window) {
             m_done = true;
             QTimer::singleShot(0, this, [this] {
                 std::printf("%s: first frame painted after %.1f ms\n", m_label, m_clock.nsecsElapsed() / 1e6);
@@ -32,5 +38,6 @@ protected:
 private:
     const QElapsedTimer &m_clock;
     const char *m_label;
+    QWidget *m_window = nullptr;
     bool m_done = false;
 };
