@@ -8,14 +8,13 @@
 #include "theme/icons.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/theme_follower.h"
 #include "widgets/title_bar.h"
 
 #include <QCoroTask>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -109,6 +108,11 @@ DevotionalPage::DevotionalPage(QWidget *parent) : QWidget(parent), m_layout(new 
     QCoro::connect(DevotionalService::today(), this, [this](std::optional<DevotionalEntry> entry) {
         _future = {true, std::move(entry)};
         _rebuild();
+    });
+    // The theme may change on the settings screen above this tab.
+    new ThemeFollower(this, [this] {
+        if (m_body)
+            _rebuild();
     });
 }
 
@@ -224,21 +228,6 @@ void DevotionalPage::_openDetail()
 void DevotionalPage::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), theme::current().background);
-}
-
-bool DevotionalPage::event(QEvent *e)
-{
-    // The theme changed (from the settings screen above): restyle the cards once the
-    // change has reached every widget.
-    if ((e->type() == QEvent::ApplicationPaletteChange || e->type() == QEvent::PaletteChange) && m_body
-        && !m_restylePending) {
-        m_restylePending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_restylePending = false;
-            _rebuild();
-        });
-    }
-    return QWidget::event(e);
 }
 
 } // namespace vz

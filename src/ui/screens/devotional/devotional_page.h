@@ -20,7 +20,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    bool event(QEvent *e) override;
 
 private:
     friend class TestDevotionalProfileScreens;
@@ -40,7 +39,6 @@ private:
     PendingEntry _future;
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;
-    bool m_restylePending = false;
 };
 
 } // namespace vz

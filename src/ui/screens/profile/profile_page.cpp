@@ -9,14 +9,13 @@
 #include "theme/icons.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
+#include "widgets/theme_follower.h"
 #include "widgets/title_bar.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,6 +85,11 @@ ProfilePage::ProfilePage(QWidget *parent) : QWidget(parent), m_layout(new QVBoxL
     m_devotionalDays = UserService::devotionalDays();
     _rebuild();
     _loadProfile();
+    // The theme may change on the settings screen above this tab.
+    new ThemeFollower(this, [this] {
+        if (m_body)
+            _rebuild();
+    });
 }
 
 QCoro::Task<> ProfilePage::_loadProfile()
@@ -220,21 +224,6 @@ void ProfilePage::_openSettings()
 void ProfilePage::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), theme::current().background);
-}
-
-bool ProfilePage::event(QEvent *e)
-{
-    // The theme may change on the settings screen above this tab: restyle once the change
-    // has reached every widget.
-    if ((e->type() == QEvent::ApplicationPaletteChange || e->type() == QEvent::PaletteChange) && m_body
-        && !m_restylePending) {
-        m_restylePending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_restylePending = false;
-            _rebuild();
-        });
-    }
-    return QWidget::event(e);
 }
 
 } // namespace vz

@@ -19,7 +19,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    bool event(QEvent *e) override;
 
 private:
     friend class TestDevotionalProfileScreens;
@@ -37,7 +36,6 @@ private:
     qint64 m_devotionalDays = 0;
     QVBoxLayout *m_layout;
     QWidget *m_body = nullptr;
-    bool m_restylePending = false;
 };
 
 } // namespace vz
