@@ -93,10 +93,10 @@ void Dialog::setButtons(const QList<DialogButton> &buttons)
         delete item;
     }
     row->addStretch(1);
-    for (const auto &spec : buttons) {
-        auto *b = spec.primary ? makePrimaryButton(spec.text) : makeTextButton(spec.text);
-        b->setProperty("dialogResult", spec.result);
-        const int result = spec.result;
+    for (const auto &choice : buttons) {
+        auto *b = choice.primary ? makePrimaryButton(choice.text) : makeTextButton(choice.text);
+        b->setProperty("dialogResult", choice.result);
+        const int result = choice.result;
         connect(b, &QPushButton::clicked, this, [this, result] { finish(result); });
         row->addWidget(b);
     }
