@@ -27,10 +27,12 @@ const QByteArray kReadPath = "/api/v1/content/read";
 // that two callers can overlap. Counts the writes per key.
 class SlowSecureStore final : public SecureStore {
 public:
-    QCoro::Task<std::optional<QString>> read(QString key) override
+    QCoro::Task<SecureRead> readEntry(QString key) override
     {
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-        co_return inner.values.contains(key) ? std::optional<QString>(inner.values.value(key)) : std::nullopt;
+        co_return SecureRead{inner.values.contains(key) ? std::optional<QString>(inner.values.value(key))
+                                                        : std::nullopt,
+                             false};
     }
     QCoro::Task<bool> write(QString key, QString value) override
     {
@@ -131,6 +133,18 @@ private slots:
         runVoidTask(env.prefs().setString("device_id_override", override));
         QCOMPARE(runTask(AccessService::getDeviceId()), std::optional<QString>(expected));
         QCOMPARE(env.secure().values.value("device_id"), QString("stored-id"));
+    }
+
+    void unreadableStoreNeverReplacesTheIdentity()
+    {
+        MemoryEnvironment env;
+        env.secure().values.insert("device_id", "11111111-2222-4333-8444-555555555555");
+        env.secure().failReads = true;
+        QVERIFY(!runTask(AccessService::getDeviceId()));
+        env.secure().failReads = false;
+        QCOMPARE(env.secure().values.value("device_id"), QStringLiteral("11111111-2222-4333-8444-555555555555"));
+        QCOMPARE(runTask(AccessService::getDeviceId()),
+                 std::optional<QString>(QStringLiteral("11111111-2222-4333-8444-555555555555")));
     }
 
     void deviceIdStoreFailureIsRaised()

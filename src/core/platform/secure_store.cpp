@@ -33,19 +33,27 @@ QString KeychainSecureStore::storedKey(const QString &key)
     return QStringLiteral("Vuzered/") + key;
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
+QCoro::Task<std::optional<QString>> SecureStore::read(QString key)
+{
+    const SecureRead entry = co_await readEntry(key);
+    co_return entry.value;
+}
+
+QCoro::Task<SecureRead> KeychainSecureStore::readEntry(QString key)
 {
     auto *job = new QKeychain::ReadPasswordJob(QString::fromLatin1(kServiceName));
     job->setKey(storedKey(key));
     if (!co_await finishJob(job, m_timeout)) {
         qDebug().noquote() << "Secure store: reading" << key << "timed out";
-        co_return std::nullopt;
+        co_return SecureRead{std::nullopt, true};
     }
-    std::optional<QString> result;
-    if (job->error() == QKeychain::NoError)
-        result = job->textData();
-    else if (job->error() != QKeychain::EntryNotFound)
+    SecureRead result;
+    if (job->error() == QKeychain::NoError) {
+        result.value = job->textData();
+    } else if (job->error() != QKeychain::EntryNotFound) {
+        result.failed = true;
         qDebug().noquote() << "Secure store: reading" << key << "failed:" << job->errorString();
+    }
     job->deleteLater();
     co_return result;
 }
@@ -66,11 +74,13 @@ QCoro::Task<bool> KeychainSecureStore::write(QString key, QString value)
     co_return ok;
 }
 
-QCoro::Task<std::optional<QString>> MemorySecureStore::read(QString key)
+QCoro::Task<SecureRead> MemorySecureStore::readEntry(QString key)
 {
-    if (failReads || !values.contains(key))
-        co_return std::nullopt;
-    co_return values.value(key);
+    if (failReads)
+        co_return SecureRead{std::nullopt, true};
+    if (!values.contains(key))
+        co_return SecureRead{};
+    co_return SecureRead{values.value(key), false};
 }
 
 QCoro::Task<bool> MemorySecureStore::write(QString key, QString value)

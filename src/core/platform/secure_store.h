@@ -9,14 +9,23 @@
 
 namespace vz {
 
-// Texts by key, kept encrypted for the current user. Reads of an absent key, and every
-// failure of the backend, yield nothing; a failed write reports false. Values are never
-// logged.
+// One read of the secure store: the value (nothing when absent), and whether the backend
+// failed, so that a caller about to create a value can tell "absent" from "unreadable".
+struct SecureRead {
+    std::optional<QString> value;
+    bool failed = false;
+};
+
+// Texts by key, kept encrypted for the current user. `read` yields nothing for an absent
+// key and for every failure of the backend; a failed write reports false. Values are
+// never logged.
 class SecureStore {
 public:
     virtual ~SecureStore() = default;
-    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<SecureRead> readEntry(QString key) = 0;
     virtual QCoro::Task<bool> write(QString key, QString value) = 0;
+
+    QCoro::Task<std::optional<QString>> read(QString key);
 };
 
 // The operating system's credential store through QtKeychain.
@@ -24,7 +33,7 @@ class KeychainSecureStore final : public SecureStore {
 public:
     static constexpr auto kServiceName = "Vuzered";
     explicit KeychainSecureStore(std::chrono::milliseconds timeout = std::chrono::seconds(6));
-    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<SecureRead> readEntry(QString key) override;
     QCoro::Task<bool> write(QString key, QString value) override;
 
     // Credential targets on Windows are global: our keys carry the program's name.
@@ -36,7 +45,7 @@ private:
 
 class MemorySecureStore final : public SecureStore {
 public:
-    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<SecureRead> readEntry(QString key) override;
     QCoro::Task<bool> write(QString key, QString value) override;
 
     QHash<QString, QString> values;

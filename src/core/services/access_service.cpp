@@ -60,7 +60,11 @@ Q_SIGNALS:
 
 QCoro::Task<QString> readOrCreateDeviceId()
 {
-    const QString stored = (co_await secure().read(latin(kDeviceIdKey))).value_or(QString());
+    const SecureRead entry = co_await secure().readEntry(latin(kDeviceIdKey));
+    // A store that could not be read may still hold the identity: never replace it then.
+    if (entry.failed)
+        throw std::runtime_error("the device identity could not be read");
+    const QString stored = entry.value.value_or(QString());
     if (!stored.isEmpty())
         co_return stored;
     const QString created = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
