@@ -63,12 +63,7 @@ QWidget *ConclusionScreen::_buildContent(const Json &file)
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(20, 16, 20, 18);
         col->setSpacing(10);
-        auto *head = new QHBoxLayout;
-        head->setSpacing(6);
-        head->addWidget(iconLabel(icons::kMenuBook, 22, QColor::fromRgba(kGreenFrom)));
-        head->addWidget(textLabel(QStringLiteral("二十四程回顾"), 16, QFont::Bold, QColor::fromRgba(kGreenFrom)));
-        head->addStretch(1);
-        col->addLayout(head);
+        col->addLayout(headingRow(icons::kMenuBook, 22, QStringLiteral("二十四程回顾"), QColor::fromRgba(kGreenFrom)));
         col->addWidget(paragraph(review, 14, QColor::fromRgba(kBodyText)));
         c->addWidget(card);
     }
@@ -116,13 +111,7 @@ Card *ConclusionScreen::_buildBlessingCard()
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(24, 18, 24, 22);
     col->setSpacing(12);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(6);
-    head->addStretch(1);
-    head->addWidget(iconLabel(icons::kFavorite, 20, QColor::fromRgba(kDeepOrange)));
-    head->addWidget(textLabel(QStringLiteral("愿每一位创业者"), 16, QFont::Bold, QColor::fromRgba(kDeepOrange)));
-    head->addStretch(1);
-    col->addLayout(head);
+    col->addLayout(headingRow(icons::kFavorite, 20, QStringLiteral("愿每一位创业者"), QColor::fromRgba(kDeepOrange), true));
     col->addWidget(paragraph(kBlessing, 15, QColor::fromRgba(kBodyText), 200, Qt::AlignHCenter));
     return card;
 }
@@ -137,12 +126,7 @@ Card *ConclusionScreen::_buildMapCard()
     auto *col = new QVBoxLayout(card);
     col->setContentsMargins(20, 16, 20, 18);
     col->setSpacing(10);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(6);
-    head->addWidget(iconLabel(kIconMap, 20, QColor::fromRgba(kBrownFrom)));
-    head->addWidget(textLabel(QStringLiteral("手册地图"), 16, QFont::Bold, QColor::fromRgba(kBrownFrom)));
-    head->addStretch(1);
-    col->addLayout(head);
+    col->addLayout(headingRow(kIconMap, 20, QStringLiteral("手册地图"), QColor::fromRgba(kBrownFrom)));
     for (const framing::HandbookPart &part : framing::handbookParts())
         col->addWidget(_buildPartRow(part.label, part.name, part.stages, part.color));
     return card;

@@ -78,6 +78,19 @@ QLabel *FramingPage::iconLabel(char16_t code, int px, const QColor &color)
     return l;
 }
 
+QHBoxLayout *FramingPage::headingRow(char16_t icon, int iconPx, const QString &title, const QColor &color,
+                                     bool centred)
+{
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    if (centred)
+        head->addStretch(1);
+    head->addWidget(iconLabel(icon, iconPx, color));
+    head->addWidget(textLabel(title, 16, QFont::Bold, color));
+    head->addStretch(1);
+    return head;
+}
+
 QLabel *FramingPage::paragraph(const QString &text, int px, const QColor &color, int lineHeightPercent,
                                Qt::Alignment alignment, bool italic)
 {

@@ -8,6 +8,7 @@
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace vz {
@@ -38,6 +39,9 @@ protected:
     // Building blocks of the cards.
     static QLabel *textLabel(const QString &text, int px, int weight, const QColor &color);
     static QLabel *iconLabel(char16_t code, int px, const QColor &color);
+    // A card heading: icon and bold title in one colour, to the left or centred.
+    static QHBoxLayout *headingRow(char16_t icon, int iconPx, const QString &title, const QColor &color,
+                                   bool centred = false);
     // Wrapped, selectable text with line spacing in percent of the font height.
     static QLabel *paragraph(const QString &text, int px, const QColor &color, int lineHeightPercent = 150,
                              Qt::Alignment alignment = Qt::AlignLeft, bool italic = false);

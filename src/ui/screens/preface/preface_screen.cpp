@@ -85,12 +85,7 @@ QWidget *PrefaceScreen::_buildContent(const Json &file)
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(20, 16, 20, 18);
         col->setSpacing(10);
-        auto *head = new QHBoxLayout;
-        head->setSpacing(6);
-        head->addWidget(iconLabel(kIconQuote, 22, QColor::fromRgba(kBrownFrom)));
-        head->addWidget(textLabel(QStringLiteral("为什么需要这份手册？"), 16, QFont::Bold, QColor::fromRgba(kBrownFrom)));
-        head->addStretch(1);
-        col->addLayout(head);
+        col->addLayout(headingRow(kIconQuote, 22, QStringLiteral("为什么需要这份手册？"), QColor::fromRgba(kBrownFrom)));
         col->addWidget(paragraph(opening, 14, QColor::fromRgba(kBodyText)));
         c->addWidget(card);
     }
