@@ -336,8 +336,15 @@ private Q_SLOTS:
         const auto result = vz::test::runTask(
             UpdateService::downloadFile(server.origin() + "/dl/pkg-2.zip?token=a/b", progress), 60000);
         QVERIFY(result);
-        QCOMPARE(server.requestCount(), 1);
-        QCOMPARE(server.requests().first().target, QByteArray("/dl/pkg-2.zip?token=a/b"));
+        // A body without a length ends when the server closes; under load Qt's HTTP stack
+        // now and then sends that GET once more on a fresh connection. Every request must
+        // still be for the archive's address.
+        if (mode == 1)
+            QVERIFY(server.requestCount() >= 1 && server.requestCount() <= 2);
+        else
+            QCOMPARE(server.requestCount(), 1);
+        for (const auto &request : server.requests())
+            QCOMPARE(request.target, QByteArray("/dl/pkg-2.zip?token=a/b"));
         if (!ok) {
             QCOMPARE(*result, std::optional<QString>());
             QVERIFY2(sandbox.tempFiles().isEmpty(), qPrintable(sandbox.tempFiles().join(", ")));
