@@ -51,6 +51,8 @@ struct Palette {
 };
 
 const Palette &palette(bool dark);
+// A colour in the #AARRGGBB form style sheets take.
+inline QString css(const QColor &c) { return c.name(QColor::HexArgb); }
 // The palette of the theme currently shown.
 const Palette &current();
 void setCurrentDark(bool dark);

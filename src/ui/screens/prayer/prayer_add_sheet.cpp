@@ -20,10 +20,7 @@ constexpr int kFieldRadius = 12;
 constexpr int kDetailLines = 3;
 constexpr QRgb kHintColor = 0xFFC62828;
 
-QString css(const QColor &c)
-{
-    return c.name(QColor::HexArgb);
-}
+using theme::css;
 
 // Outlined fields: a thin border that turns accent-coloured with the focus.
 QString fieldStyle(const char *type)

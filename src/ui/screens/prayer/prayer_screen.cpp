@@ -3,6 +3,7 @@
 #include "platform/environment.h"
 #include "screens/devotional/reading_column.h"
 #include "screens/prayer/prayer_add_sheet.h"
+#include "screens/profile/personal_colors.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
 #include "widgets/card.h"
@@ -30,24 +31,12 @@ constexpr int kChipRadius = 12;
 constexpr int kAddButtonSize = 56;
 constexpr int kAddButtonMargin = 20;
 constexpr QRgb kGrey200 = 0xFFEEEEEE;
-constexpr QRgb kGrey600 = 0xFF757575;
 constexpr QRgb kGrey700 = 0xFF616161;
 constexpr QRgb kActionText = 0xFFA0703F;
 
-QColor accent()
-{
-    return QColor::fromRgba(theme::kSeed);
-}
-
-QString css(const QColor &c)
-{
-    return c.name(QColor::HexArgb);
-}
-
-QColor secondaryText()
-{
-    return theme::isDark() ? theme::current().textSmall : QColor::fromRgba(kGrey600);
-}
+using personal::accent;
+using personal::secondaryText;
+using theme::css;
 
 QLabel *makeLabel(const QString &text, const QFont &font, const QColor &color, bool wrap = false)
 {

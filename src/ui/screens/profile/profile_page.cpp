@@ -3,6 +3,7 @@
 #include "nav/navigator.h"
 #include "screens/devotional/reading_column.h"
 #include "screens/prayer/prayer_screen.h"
+#include "screens/profile/personal_colors.h"
 #include "screens/settings/settings_screen.h"
 #include "services/access_service.h"
 #include "services/user_service.h"
@@ -28,23 +29,10 @@ constexpr int kCardPadding = 20;
 constexpr int kAvatarRadius = 40;
 constexpr int kAvatarIconPx = 40;
 constexpr int kMenuGap = 20;
-constexpr QRgb kGrey600 = 0xFF757575;
 
-QColor accent()
-{
-    return QColor::fromRgba(theme::kSeed);
-}
-
-QString css(const QColor &c)
-{
-    return c.name(QColor::HexArgb);
-}
-
-// Grey 600 in the light theme; the theme's small-text colour in the dark one.
-QColor secondaryText()
-{
-    return theme::isDark() ? theme::current().textSmall : QColor::fromRgba(kGrey600);
-}
+using personal::accent;
+using personal::secondaryText;
+using theme::css;
 
 QLabel *makeLabel(const QString &text, const QFont &font, const QColor &color)
 {

@@ -65,10 +65,7 @@ QCoro::Task<> detached(QCoro::Task<> task)
     }
 }
 
-QString css(const QColor &c)
-{
-    return c.name(QColor::HexArgb);
-}
+using theme::css;
 
 QFrame *divider()
 {

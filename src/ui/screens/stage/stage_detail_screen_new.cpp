@@ -46,10 +46,7 @@ constexpr char16_t kIconPrivacyTip = 0xf0dc;
 constexpr char16_t kIconInfoOutline = 0xe88f;
 constexpr char16_t kIconPauseCircle = 0xe1a2;
 
-QString css(QColor c)
-{
-    return c.name(QColor::HexArgb);
-}
+using theme::css;
 
 QLabel *textLabel(const QString &text, int px, int weight, QColor color, bool wrap = false)
 {
