@@ -205,10 +205,13 @@ SyncAnswer ServerStore::merge(std::int64_t account, const Json &entries, const s
     const std::int64_t now = m_now();
     SyncAnswer out;
     m_db.transaction(true, [&](Connection &c) {
-        // Locks the account's row first: merges of one account run one after the other.
-        const Rows head = c.query(
-            "UPDATE accounts SET change_counter = change_counter WHERE id = $1 RETURNING change_counter, sync_epoch",
-            {account});
+        // Merges of one account run one after the other: PostgreSQL locks the account's row
+        // first; SQLite's write transaction (BEGIN IMMEDIATE) already excludes other writers.
+        // A merge that changes nothing then writes nothing (and costs no disk sync).
+        const Rows head = c.query(m_db.dialect() == Dialect::Postgres
+                                      ? "SELECT change_counter, sync_epoch FROM accounts WHERE id = $1 FOR UPDATE"
+                                      : "SELECT change_counter, sync_epoch FROM accounts WHERE id = $1",
+                                  {account});
         if (head.empty())
             throw StorageError("the account is gone");
         std::int64_t counter = asInt(head[0][0]);
