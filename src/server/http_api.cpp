@@ -346,6 +346,15 @@ private:
         }
         const auto size = std::size_t(info.st_size);
         res.set_header("Accept-Ranges", "bytes");
+        for (const auto &[first, last] : req.ranges) {
+            // A range that starts past the end cannot be satisfied (the library would
+            // answer 206 regardless).
+            if ((first >= 0 && std::size_t(first) >= size) || (first < 0 && last == 0)) {
+                ::close(fd);
+                res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                throw Refusal{416, "the range lies outside the file"};
+            }
+        }
         res.set_content_provider(
             size, "application/octet-stream",
             [fd](std::size_t offset, std::size_t length, httplib::DataSink &sink) {

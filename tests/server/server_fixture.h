@@ -6,6 +6,8 @@
 // address file. Raw HTTP requests over a socket, so tests send exactly the bytes they mean
 // (paths with "..", broken bodies) and see exactly what comes back.
 
+#include "text/json.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -16,8 +18,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <QtCore/qfloat16.h>
 
 #include <csignal>
+
+// QCOMPARE of two JSON values compares (and prints) their JSON texts.
+namespace QTest {
+inline bool qCompare(const vz::Json &t1, const vz::Json &t2, const char *actual, const char *expected, const char *file,
+                     int line)
+{
+    return qCompare(QByteArray::fromStdString(t1.dump()), QByteArray::fromStdString(t2.dump()), actual, expected, file,
+                    line);
+}
+} // namespace QTest
 
 namespace vz::test {
 
@@ -52,6 +65,12 @@ inline RawResponse parseResponse(const QByteArray &bytes)
     }
     out.body = bytes.mid(end + 4);
     return out;
+}
+
+// A device-login body. (Plain strings: moc misreads raw strings with unpaired quotes.)
+inline QByteArray loginBody(const QByteArray &user, const QByteArray &device)
+{
+    return "{\"userId\":\"" + user + "\",\"deviceId\":\"" + device + "\"}";
 }
 
 // The private cluster's address ("postgresql://vz@127.0.0.1:PORT"), or empty for SQLite.
@@ -133,14 +152,23 @@ public:
         while (!out.contains('\n') && waited.elapsed() < 30000 && m_process.state() == QProcess::Running) {
             m_process.waitForReadyRead(200);
             out += m_process.readAllStandardOutput();
+            log();
         }
         const qsizetype at = out.lastIndexOf(':');
         m_port = at > 0 ? quint16(out.mid(at + 1).trimmed().toUInt()) : 0;
         return m_port != 0;
     }
     int exitCode() const { return m_process.exitCode(); }
-    QByteArray log() { return m_log += m_process.readAllStandardError(); }
-    bool waitForExit(int ms = 30000) { return m_process.waitForFinished(ms); }
+    QByteArray log()
+    {
+        if (m_process.isOpen())
+            m_log += m_process.readAllStandardError();
+        return m_log;
+    }
+    bool waitForExit(int ms = 30000)
+    {
+        return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms);
+    }
 
     // SIGKILL: no shutdown of any kind.
     void kill()
@@ -204,8 +232,7 @@ public:
     QByteArray login(const QString &identity = QUuid::createUuid().toString(QUuid::WithoutBraces)) const
     {
         const QByteArray id = identity.toUtf8();
-        const RawResponse r = request("POST", "/api/v1/auth/device-login",
-                                      R"({"userId":")" + id + R"(","deviceId":")" + id + R"("})");
+        const RawResponse r = request("POST", "/api/v1/auth/device-login", loginBody(id, id));
         const qsizetype start = r.body.indexOf(":\"") + 2;
         return r.status == 200 ? "Bearer " + r.body.mid(start, r.body.lastIndexOf('"') - start) : QByteArray();
     }
