@@ -194,6 +194,7 @@ void TestServerApi::tokensAreSeveralHashedAndNeverLogged()
         }
     }
     QVERIFY(stored.size() > 1000);
+    s.server.stop(); // the whole log
     for (const QByteArray &secret : {first.mid(7), second.mid(7), QByteArray(kUuid), QByteArray(kUuid).toUpper()}) {
         QVERIFY2(!stored.contains(secret), secret.constData());
         QVERIFY2(!s.server.log().contains(secret), secret.constData());
