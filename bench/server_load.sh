@@ -44,7 +44,7 @@ db_args=()
 [ "$backend" = sqlite ] || db_args=(--database "$backend")
 port=$(free_port)
 "$server" serve --listen "127.0.0.1:$port" --data "$work/data" "${db_args[@]}" --logins-per-minute 1000 \
-  >"$work/server.out" 2>/dev/null &
+  >"$work/server.out" 2>"$work/server.log" &
 server_pid=$!
 for _ in $(seq 1 100); do grep -q listening "$work/server.out" 2>/dev/null && break; sleep 0.1; done
 base=http://127.0.0.1:$port
@@ -136,3 +136,5 @@ if [ "$load" -gt 0 ]; then
   grep -E 'VmRSS|VmHWM' "/proc/$server_pid/status" | tr -s ' \t' ' ' | sed 's/^/server memory after load: /'
   du -sh "$work/data" | sed 's/^/data folder: /'
 fi
+echo "answers by status (from the server's log):"
+awk 'NF == 4 {print $1, $2, $3}' "$work/server.log" | sort | uniq -c | sort -rn

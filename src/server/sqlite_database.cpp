@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <unordered_map>
 
 namespace vz::server {
@@ -145,6 +146,13 @@ public:
 
     void transaction(bool write, const std::function<void(Connection &)> &work) override
     {
+        // SQLite has one writer at a time. Writers of this process queue here, woken the
+        // moment the previous one commits, rather than polling in SQLite's busy handler
+        // (which sleeps and lets the lock go unused); the busy time-out still covers other
+        // processes (backup, release commands).
+        std::unique_lock writer(m_writerMutex, std::defer_lock);
+        if (write)
+            writer.lock();
         auto lease = m_pool.acquire();
         lease->script(write ? "BEGIN IMMEDIATE" : "BEGIN");
         try {
@@ -170,6 +178,7 @@ public:
 private:
     std::string m_path;
     ConnectionPool m_pool;
+    std::mutex m_writerMutex;
 };
 
 } // namespace

@@ -588,7 +588,7 @@ private Q_SLOTS:
             << 200 << QStringList{"账号已注销", "您的本地数据已清除。\n如需重新使用，请重新打开 App。"} << false;
         QTest::newRow("server unavailable: deletion pending")
             << 503
-            << QStringList{"账号已注销", "您的本地数据已清除，服务器上的数据将在联网后自动删除。\n如需重新使用，请重新打开 App。"}
+            << QStringList{"账号已注销", "您的本地数据已清除。\n服务器上的数据将在联网后自动删除。\n如需重新使用，请重新打开 App。"}
             << true;
         QTest::newRow("offline mode")
             << -1 << QStringList{"本地数据已清除", "当前未连接服务器，没有需要注销的服务器账号。\n如需重新使用，请重新打开 App。"}

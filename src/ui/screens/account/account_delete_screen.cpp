@@ -152,7 +152,7 @@ AccountDeleteScreen::DeletionMessage AccountDeleteScreen::deletionMessage(Access
         return {QStringLiteral("账号已注销"), QStringLiteral("您的本地数据已清除。\n") + again};
     case AccessService::AccountDeletion::ServerPending:
         return {QStringLiteral("账号已注销"),
-                QStringLiteral("您的本地数据已清除，服务器上的数据将在联网后自动删除。\n") + again};
+                QStringLiteral("您的本地数据已清除。\n服务器上的数据将在联网后自动删除。\n") + again};
     case AccessService::AccountDeletion::ServerFailed:
         return {QStringLiteral("本地数据已清除"),
                 QStringLiteral("未能连接服务器注销账号，请联网后再次注销。\n") + again};
