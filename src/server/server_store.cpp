@@ -138,7 +138,7 @@ std::string ServerStore::login(const std::string &deviceId)
         const std::int64_t id = asInt(account.front().front());
         c.query("INSERT INTO tokens (token_hash, account_id, created_ms, last_used_ms) VALUES ($1, $2, $3, $3)",
                 {sha256Hex(token), id, now});
-        // Tokens unused for 90 days are gone; an account keeps its most recently used ones.
+        // Tokens unused for 30 days are gone; an account keeps its most recently used ones.
         c.query("DELETE FROM tokens WHERE last_used_ms < $1", {now - Limits::kTokenIdleMs});
         c.query("DELETE FROM tokens WHERE account_id = $1 AND token_hash NOT IN "
                 "(SELECT token_hash FROM tokens WHERE account_id = $1 ORDER BY last_used_ms DESC, created_ms DESC LIMIT $2)",

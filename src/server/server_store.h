@@ -24,7 +24,9 @@ public:
 struct Limits {
     static constexpr std::size_t kMaxKeysPerAccount = 200;
     static constexpr std::size_t kMaxMapEntries = 5000;   // a read map or bookmark map, after merging
-    static constexpr std::int64_t kTokenIdleMs = 90LL * 24 * 3600 * 1000;
+    // The privacy page tells readers that a login token is valid for 30 days. The program
+    // logs in afresh at every start, so only a token left unused that long stops working.
+    static constexpr std::int64_t kTokenIdleMs = 30LL * 24 * 3600 * 1000;
     static constexpr std::int64_t kTouchEveryMs = 3600LL * 1000; // last-use writes at most hourly
     static constexpr int kTokensPerAccount = 50;
 };
@@ -66,7 +68,7 @@ public:
 
     // A new token for the device's account (created on first login).
     std::string login(const std::string &deviceId);
-    // The account of a token that exists and was used within 90 days.
+    // The account of a token that exists and was used within 30 days.
     std::optional<std::int64_t> authenticate(const std::string &token);
 
     void recordRead(std::int64_t account, const std::string &stage, const std::string &section);
