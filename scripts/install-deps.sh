@@ -9,6 +9,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libbenchmark-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-liberation fonts-material-design-icons-iconfont
   dbus dbus-x11 gnome-keyring
+  libcpp-httplib-dev libsqlite3-dev sqlite3 libpq-dev postgresql
 )
 
 missing=()

@@ -577,11 +577,35 @@ private Q_SLOTS:
 
     // --- account pages ------------------------------------------------------------------
 
+    // The server's account goes first: deleted, or marked for the next start when the
+    // server cannot be reached; "账号已注销" only then. Offline, only local data goes.
+    void accountDeletion_data()
+    {
+        QTest::addColumn<int>("serverStatus"); // -1: offline mode (empty server base)
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("server deletes the account")
+            << 200 << QStringList{"账号已注销", "您的本地数据已清除。\n如需重新使用，请重新打开 App。"} << false;
+        QTest::newRow("server unavailable: deletion pending")
+            << 503
+            << QStringList{"账号已注销", "您的本地数据已清除。\n服务器上的数据将在联网后自动删除。\n如需重新使用，请重新打开 App。"}
+            << true;
+        QTest::newRow("offline mode")
+            << -1 << QStringList{"本地数据已清除", "当前未连接服务器，没有需要注销的服务器账号。\n如需重新使用，请重新打开 App。"}
+            << false;
+    }
     void accountDeletion()
     {
+        QFETCH(int, serverStatus);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, pending);
         MemoryEnvironment env;
         env.secure().values.insert("dark_mode", "true");
         env.secure().values.insert("auth_token", "t");
+        test::LoopbackHttpServer server;
+        QVERIFY(server.start());
+        server.setReply("/api/v1/account/delete", test::Reply::json(R"({"deleted":true})", serverStatus));
+        setPref("api_base_url", serverStatus < 0 ? QString() : server.origin());
         setPref("read_map", R"({"stage_01.1.1":1700000000000})");
         Host host;
         host.open<SettingsScreen>();
@@ -602,9 +626,20 @@ private Q_SLOTS:
         QVERIFY(!button->isEnabled());
         QTRY_VERIFY(host.dialog());
         Dialog *dialog = host.dialog();
-        QCOMPARE(labelTexts(dialog), (QStringList{"账号已注销", "您的本地数据已清除。\n如需重新使用，请重新打开 App。"}));
+        QCOMPARE(labelTexts(dialog), texts);
         QVERIFY(env.prefs().keys().isEmpty());
-        QCOMPARE(env.secure().values.size(), 2);
+        QCOMPARE(env.secure().values.value("dark_mode"), QString("true"));
+        if (serverStatus < 0) {
+            QCOMPARE(server.requestCount(), 0);
+            QCOMPARE(env.secure().values.value("auth_token"), QString("t"));
+        } else {
+            const auto sent = server.requestsTo("/api/v1/account/delete");
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent[0].header("Authorization"), QByteArray("Bearer t"));
+            // The token of a deleted account syncs nothing back at the next start.
+            QCOMPARE(env.secure().values.value("auth_token"), QString());
+        }
+        QCOMPARE(env.secure().values.value(AccessService::kDeletePendingKey), pending ? server.origin() : QString());
         // Only "好的" leaves it.
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));

@@ -11,6 +11,20 @@
 #include "update/update_flow.h"
 #include "update/update_progress_dialog.h"
 
+namespace vz {
+
+// The closing dialogs of the account deletion, without deleting anything.
+struct AccountDeletePictures {
+    static void done(shots::Context &ctx, AccessService::AccountDeletion outcome)
+    {
+        auto *page = new AccountDeleteScreen;
+        ctx.app.navigator()->push(page);
+        page->_doneDialog(outcome)->open();
+    }
+};
+
+} // namespace vz
+
 namespace vz::shots {
 
 // Reaches the update dialogs, which only the main screen opens in the program.
@@ -77,6 +91,12 @@ const Registrar progressSuccess("update-progress-success", [](Context &ctx) { Up
 const Registrar progressFailure("update-progress-failure", [](Context &ctx) { UpdatePictures::progress(ctx, 2); });
 
 const Registrar accountDelete("account-delete", [](Context &ctx) { ctx.app.navigator()->push(new AccountDeleteScreen); });
+const Registrar accountDeletedPending("account-delete-done-pending", [](Context &ctx) {
+    AccountDeletePictures::done(ctx, AccessService::AccountDeletion::ServerPending);
+});
+const Registrar accountDeletedLocal("account-delete-done-local", [](Context &ctx) {
+    AccountDeletePictures::done(ctx, AccessService::AccountDeletion::LocalOnly);
+});
 const Registrar accountContact("account-contact", [](Context &ctx) { ctx.app.navigator()->push(new ContactScreen); });
 const Registrar accountPrivacy("account-privacy", [](Context &ctx) { ctx.app.navigator()->push(new PrivacyPolicyScreen); });
 

@@ -25,8 +25,10 @@ constexpr auto kDeviceIdKey = "device_id";      // secure store
 constexpr auto kTokenKey = "auth_token";        // secure store
 constexpr std::array kLoginPaths = {"/api/v1/auth/device-login", "/api/v1/auth/dev-login"};
 constexpr auto kReadMarkPath = "/api/v1/content/read";
+constexpr auto kDeletePath = "/api/v1/account/delete";
 constexpr auto kLoginTimeout = 6s;
 constexpr auto kReadMarkTimeout = 30s;
+constexpr auto kDeleteTimeout = 15s;
 
 PreferencesStore &prefs() { return PreferencesStore::shared(); }
 SecureStore &secure() { return *Environment::current().secureStore; }
@@ -172,8 +174,68 @@ QCoro::Task<std::optional<QString>> AccessService::_ensureToken(QString base, bo
     co_return std::nullopt;
 }
 
+QCoro::Task<int> AccessService::_postDelete(QString base, QString token)
+{
+    const http::Headers headers{{"Content-Type", "application/json"}, {"Authorization", "Bearer " + token.toUtf8()}};
+    const QByteArray body = "{}";
+    const http::Response response = co_await http::post(QUrl(base + latin(kDeletePath)), body, headers, kDeleteTimeout);
+    co_return response.ok() ? 200 : (response.timedOut || !response.error.isEmpty() ? 0 : response.status);
+}
+
+QCoro::Task<AccessService::AccountDeletion> AccessService::deleteServerAccount()
+{
+    const QString base = co_await getApiBase();
+    SecureStore &store = secure();
+    const QString token = (co_await store.read(latin(kTokenKey))).value_or(QString());
+    if (base.isEmpty() || token.isEmpty())
+        co_return AccountDeletion::LocalOnly;
+
+    int status = 0;
+    try {
+        status = co_await _postDelete(base, token);
+        if (status == 401) {
+            // The stored token may have expired: log in afresh and ask once more.
+            const std::optional<QString> fresh = co_await _ensureToken(base, true);
+            if (fresh && *fresh != token)
+                status = co_await _postDelete(base, *fresh);
+        }
+    } catch (...) {
+        status = 0;
+    }
+    if (status == 200) {
+        co_await store.write(latin(kTokenKey), QString());
+        co_return AccountDeletion::ServerDeleted;
+    }
+    qDebug() << "Account deletion on the server failed:" << status;
+    if (!co_await store.write(latin(kDeletePendingKey), base))
+        co_return AccountDeletion::ServerFailed;
+    co_await store.write(latin(kTokenKey), QString());
+    co_return AccountDeletion::ServerPending;
+}
+
+QCoro::Task<> AccessService::_retryPendingDeletion()
+{
+    SecureStore &store = secure();
+    const QString base = (co_await store.read(latin(kDeletePendingKey))).value_or(QString());
+    if (base.isEmpty())
+        co_return;
+    // The account is found again by the device identity: a fresh login gives its token.
+    const std::optional<QString> token = co_await _ensureToken(base, true);
+    if (!token)
+        co_return;
+    if (co_await _postDelete(base, *token) == 200) {
+        co_await store.write(latin(kDeletePendingKey), QString());
+        co_await store.write(latin(kTokenKey), QString());
+    }
+}
+
 QCoro::Task<> AccessService::refreshIdentity()
 {
+    try {
+        co_await _retryPendingDeletion();
+    } catch (...) {
+        // Still pending: tried again at the next start.
+    }
     try {
         const QString base = co_await getApiBase();
         if (!base.isEmpty())

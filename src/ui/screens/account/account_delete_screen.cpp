@@ -142,6 +142,40 @@ void AccountDeleteScreen::_refreshButton()
     m_indicator->setVisible(m_working);
 }
 
+AccountDeleteScreen::DeletionMessage AccountDeleteScreen::deletionMessage(AccessService::AccountDeletion outcome)
+{
+    // "账号已注销" only when the server removed the account or will at the next start
+    // with a connection; otherwise the reader is told what did and did not happen.
+    const QString again = QStringLiteral("如需重新使用，请重新打开 App。");
+    switch (outcome) {
+    case AccessService::AccountDeletion::ServerDeleted:
+        return {QStringLiteral("账号已注销"), QStringLiteral("您的本地数据已清除。\n") + again};
+    case AccessService::AccountDeletion::ServerPending:
+        return {QStringLiteral("账号已注销"),
+                QStringLiteral("您的本地数据已清除。\n服务器上的数据将在联网后自动删除。\n") + again};
+    case AccessService::AccountDeletion::ServerFailed:
+        return {QStringLiteral("本地数据已清除"),
+                QStringLiteral("未能连接服务器注销账号，请联网后再次注销。\n") + again};
+    case AccessService::AccountDeletion::LocalOnly:
+        break;
+    }
+    return {QStringLiteral("本地数据已清除"), QStringLiteral("当前未连接服务器，没有需要注销的服务器账号。\n") + again};
+}
+
+Dialog *AccountDeleteScreen::_doneDialog(AccessService::AccountDeletion outcome)
+{
+    const DeletionMessage message = deletionMessage(outcome);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(0);
+    const auto &pal = theme::current();
+    column->addWidget(account::pageText(message.title, 18, QFont::Bold, pal.text, 0, Qt::AlignHCenter));
+    column->addSpacing(12);
+    column->addWidget(account::pageText(message.body, 15, QFont::Normal, pal.textMedium, 1.6, Qt::AlignHCenter));
+    return new Dialog(this, QString(), body, {{QStringLiteral("好的"), 0, true}}, false);
+}
+
 QCoro::Task<> AccountDeleteScreen::_doDelete()
 {
     if (!m_confirmed || m_working)
@@ -149,23 +183,16 @@ QCoro::Task<> AccountDeleteScreen::_doDelete()
     QPointer<AccountDeleteScreen> self(this);
     m_working = true;
     _refreshButton();
-    // Only the preferences: the secure store (dark mode, identity, token) stays. A failure
-    // leaves the page working, without a dialog.
+    // The server's copy goes first (or is marked for the next start), then the local
+    // store. The secure store keeps dark mode, the identity and the pending mark. A
+    // failure of the wipe leaves the page working, without a dialog.
+    const AccessService::AccountDeletion outcome = co_await AccessService::deleteServerAccount();
     co_await PreferencesStore::shared().clear();
     if (!self)
         co_return;
     QPointer<Navigator> navigator = Navigator::of(this);
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(0);
-    const auto &pal = theme::current();
-    column->addWidget(account::pageText(QStringLiteral("账号已注销"), 18, QFont::Bold, pal.text, 0, Qt::AlignHCenter));
-    column->addSpacing(12);
-    column->addWidget(account::pageText(QStringLiteral("您的本地数据已清除。\n如需重新使用，请重新打开 App。"), 15,
-                                        QFont::Normal, pal.textMedium, 1.6, Qt::AlignHCenter));
-    auto *dialog = new Dialog(this, QString(), body, {{QStringLiteral("好的"), 0, true}}, false);
+    Dialog *dialog = _doneDialog(outcome);
     co_await dialog->run();
     if (navigator)
         navigator->popToFirst();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nav/screen.h"
+#include "services/access_service.h"
 
 #include <QCoroTask>
 
@@ -10,10 +11,12 @@ class QPushButton;
 namespace vz {
 
 class ActivityIndicator;
+class Dialog;
 
-// Erases the reader's local data (the whole preferences store) after an explicit
-// confirmation, then returns to the main screen. Dark mode, the device identity and the
-// token stay; nothing is sent to the server.
+// After an explicit confirmation, deletes the reader's account on the server (or marks the
+// deletion for the next start when the server cannot be reached), erases the local data
+// (the whole preferences store), and returns to the main screen. Dark mode and the device
+// identity stay.
 class AccountDeleteScreen final : public Screen {
     Q_OBJECT
 public:
@@ -22,10 +25,20 @@ public:
     bool isConfirmed() const { return m_confirmed; }
     bool isWorking() const { return m_working; }
 
+    struct DeletionMessage {
+        QString title;
+        QString body;
+    };
+    // What the final dialog says for each outcome.
+    static DeletionMessage deletionMessage(AccessService::AccountDeletion outcome);
+
 private:
     friend class TestSettingsUpdateScreens;
+    friend struct AccountDeletePictures;
 
     QCoro::Task<> _doDelete();
+    // The closing dialog for an outcome (not yet opened).
+    Dialog *_doneDialog(AccessService::AccountDeletion outcome);
     void _refreshButton();
 
     bool m_confirmed = false;

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace vz::server {
+
+int runCli(int argc, char **argv);
+
+} // namespace vz::server
