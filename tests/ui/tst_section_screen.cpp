@@ -12,6 +12,7 @@
 #include "services/access_service.h"
 #include "store/preferences_store.h"
 #include "test_main.h"
+#include "widgets/text_size.h"
 #include "widgets/toast.h"
 
 #include <QDir>
@@ -23,6 +24,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
 
 using namespace vz;
 using namespace vz::section;
@@ -52,8 +56,8 @@ QStringList texts(const QWidget *w)
 {
     QStringList out;
     for (const QLabel *label : w->findChildren<QLabel *>()) {
-        if (auto *styled = qobject_cast<const StyledText *>(label))
-            out.append(styled->plainText());
+        if (auto *text = qobject_cast<const reading::ReadingText *>(label))
+            out.append(text->plainText());
         else
             out.append(label->text());
     }
@@ -371,6 +375,116 @@ private Q_SLOTS:
         QCOMPARE(screen.m_scroll->verticalScrollBar()->maximum(), 0);
         screen._onScrolled(10);
         QCOMPARE(screen.readingProgress(), 0.0);
+    }
+
+    // The collapsed bar keeps the title's second line (the subtitle goes).
+    void collapsedTitleLines_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("short") << "1.1里 起初有神" << 420 << 1;
+        QTest::newRow("two lines") << "12.4里 在看不见出路的时候，仍然按时给同工发工资" << 420 << 2;
+        QTest::newRow("longer still, elided") << QStringLiteral("12.4里 在看不见出路的时候").repeated(4) << 420 << 2;
+        QTest::newRow("wide window") << "12.4里 在看不见出路的时候，仍然按时给同工发工资" << 1100 << 1;
+    }
+    void collapsedTitleLines()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        CollapsingHeader header(title, QStringLiteral("副题"), Qt::red, Qt::blue, 140, true);
+        header.resize(width, 140);
+        header.setScrollOffset(500);
+        QCOMPARE(header.height(), 56);
+        const QStringList shown = header.shownTitleLines();
+        QCOMPARE(shown.size(), lines);
+        if (!shown.last().endsWith(QChar(0x2026)))
+            QCOMPARE(shown.join(QString()), title);
+    }
+
+    // Ctrl+= (or +, also on the keypad), Ctrl+-, Ctrl+0 and Ctrl+wheel change the stored
+    // size within 80..160 %; Ctrl+Shift stays free. The text at the top of the view stays
+    // there, below the collapsed bar.
+    void textSizeKeysKeepThePlace_data()
+    {
+        QTest::addColumn<int>("key");        // 0: one wheel notch up (two half notches)
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("expected");
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+=") << int(Qt::Key_Equal) << ctrl << 1.0 << 1.1;
+        QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << ctrl << 1.2 << 1.3;
+        QTest::newRow("keypad +") << int(Qt::Key_Plus) << int(ctrl | Qt::KeypadModifier) << 1.0 << 1.1;
+        QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << ctrl << 1.0 << 0.9;
+        QTest::newRow("Ctrl+0") << int(Qt::Key_0) << ctrl << 1.6 << 1.0;
+        QTest::newRow("largest stays") << int(Qt::Key_Equal) << ctrl << 1.6 << 1.6;
+        QTest::newRow("smallest stays") << int(Qt::Key_Minus) << ctrl << 0.8 << 0.8;
+        QTest::newRow("Ctrl+Shift+= is not ours") << int(Qt::Key_Plus) << int(ctrl | Qt::ShiftModifier) << 1.0 << 1.0;
+        QTest::newRow("Ctrl+wheel") << 0 << ctrl << 1.0 << 1.1;
+    }
+    void textSizeKeysKeepThePlace()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(double, start);
+        QFETCH(double, expected);
+        MemoryEnvironment env;
+        QVERIFY(vz::test::runVoidTask(env.prefs().setDouble("settings_text_scale", start)));
+        // A long last block, so the passage can be scrolled to the top.
+        const QString text = kSectionText + QStringLiteral("后面还有很长的一段路要走。\n").repeated(60);
+        SectionDetailScreen screen(QStringLiteral("stage_07"), QStringLiteral("7.1"), QStringLiteral("7.1里"),
+                                   record(QStringLiteral("7.1"), text));
+        screen.resize(420, 500);
+        screen.show();
+        for (ExpandableCard *card : cardsOf(&screen))
+            card->setExpanded(true);
+        QScrollBar *bar = screen.m_scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 1000);
+        auto *lamp = cardsOf(&screen)[1];
+        QWidget *content = screen.m_scroll->widget();
+        // The passage text of the lamp card, 10 pixels into it, under the collapsed bar.
+        StyledText *passage = lamp->body()->findChildren<StyledText *>()[0];
+        QCOMPARE(passage->plainText(), QStringLiteral("\"太初有道\""));
+        QCOMPARE(passage->font().pixelSize(), qRound(14 * start));
+        bar->setValue(passage->mapTo(content, QPoint(0, 0)).y() + 10 - 56);
+        const qreal fraction = 10.0 / passage->height();
+
+        if (key == 0) {
+            QWidget *viewport = screen.m_scroll->viewport();
+            for (int half = 0; half < 2; ++half) {
+                QWheelEvent wheel(QPointF(100, 100), viewport->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 60),
+                                  Qt::NoButton, Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &wheel);
+            }
+        } else {
+            passage->setFocus();
+            QTest::keyClick(passage, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
+        QVERIFY(qFuzzyCompare(env.prefs().getDouble("settings_text_scale").value_or(1.0), expected));
+        QCOMPARE(passage->font().pixelSize(), qRound(14 * expected));
+        QCOMPARE(lamp->findChild<QLabel *>()->font().pixelSize(), qRound(14 * expected)); // the card title
+        const int top = passage->mapTo(content, QPoint(0, 0)).y();
+        const int atBar = bar->value() + 56;
+        QVERIFY2(std::abs(atBar - (top + fraction * passage->height())) <= 2,
+                 qPrintable(QStringLiteral("place moved: %1 vs %2").arg(atBar).arg(top + fraction * passage->height())));
+    }
+
+    // The key reaches a reading page that is open while another page changes the size.
+    void openPagesFollowTheSize()
+    {
+        MemoryEnvironment env;
+        SectionDetailScreen screen(QStringLiteral("stage_07"), QStringLiteral("7.1"), QStringLiteral("7.1里"),
+                                   record(QStringLiteral("7.1"), kSectionText));
+        auto *heading = screen.findChild<QWidget *>(QStringLiteral("sectionBodyCard"))->findChild<StyledText *>();
+        QCOMPARE(heading->font().pixelSize(), 15);
+        QVERIFY(vz::test::runVoidTask(textsize::setScale(1.4)));
+        QCOMPARE(heading->font().pixelSize(), 21);
+        QCOMPARE(env.prefs().getDouble("settings_text_scale"), std::optional<double>(1.4));
+        // A page opened later starts at the stored size.
+        SectionDetailScreen later(QStringLiteral("stage_07"), QStringLiteral("7.1"), QStringLiteral("7.1里"),
+                                  record(QStringLiteral("7.1"), kSectionText));
+        QCOMPARE(later.findChild<QWidget *>(QStringLiteral("sectionBodyCard"))->findChild<StyledText *>()->font().pixelSize(), 21);
     }
 
     void readFlow_data()

@@ -10,6 +10,7 @@
 #include "screens/account/privacy_policy_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/settings_tile.h"
+#include "screens/settings/text_size_row.h"
 #include "screens/settings/toggle_switch.h"
 #include "services/access_service.h"
 #include "services/update_service.h"
@@ -19,6 +20,7 @@
 #include "update/update_flow.h"
 #include "update/update_progress_dialog.h"
 #include "update/update_rules.h"
+#include "widgets/check_box.h"
 #include "widgets/dialog.h"
 #include "widgets/toast.h"
 
@@ -30,8 +32,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace vz;
 using vz::test::LoopbackHttpServer;
@@ -424,7 +430,7 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Return); // Enter saves too
         QTRY_COMPARE(host.toast(), QStringLiteral("已清除服务器地址（离线模式）"));
         click(tile(settings, "checkTile"));
-        QTRY_COMPARE(host.toast(), QStringLiteral("当前已是最新版本"));
+        QTRY_COMPARE(host.toast(), QStringLiteral("离线模式下无法检查更新"));
         QVERIFY(!host.dialog());
         QCOMPARE(server.requestCount(), 0);
     }
@@ -477,7 +483,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("up to date") << QByteArray(R"({"update_available":false})") << true << kNoValue << ""
                                     << kNoValue << "当前已是最新版本";
-        QTest::newRow("server error") << QByteArray("oops") << true << kNoValue << "" << kNoValue << "当前已是最新版本";
+        QTest::newRow("body that is no answer") << QByteArray("oops") << true << kNoValue << "" << kNoValue
+                                                << "无法连接更新服务器，请稍后再试";
         QTest::newRow("opens the address")
             << QByteArray("{\"update_available\":true,\"force\":true,\"latest\":{\"version_name\":\"2.2\",\"release_notes\":\"新\",\"download_url\":\"https://d.example/v.zip\"}}")
             << true << "发现新版本 v2.2" << "新" << "https://d.example/v.zip" << "";
@@ -546,6 +553,8 @@ private Q_SLOTS:
         QCOMPARE(env.prefs().keys(), (QStringList{"read_map", "api_base_url"}));
 
         click(settings->findChild<QPushButton *>("logoutButton"));
+        QTRY_VERIFY(host.dialog());
+        click(host.dialog()->button(1));
         QTRY_COMPARE(host.toast(), QStringLiteral("已退出登录"));
         QCOMPARE(host.window.findChild<Toast *>()->durationMs(), 4000);
         QVERIFY(env.prefs().keys().isEmpty());
@@ -553,6 +562,122 @@ private Q_SLOTS:
         QCOMPARE(env.secure().values.value("dark_mode"), QStringLiteral("true"));
         // The screen stays, showing what it loaded.
         QCOMPARE(host.nav->top(), settings);
+    }
+
+    // The manual check tells a server that gives no answer from one that has no update.
+    void manualCheckWithoutAnAnswer_data()
+    {
+        QTest::addColumn<QString>("base"); // "refused": a port nobody listens on
+        QTest::addColumn<QString>("message");
+        QTest::newRow("connection refused") << "refused" << "无法连接更新服务器，请稍后再试";
+        QTest::newRow("offline") << "" << "离线模式下无法检查更新";
+    }
+    void manualCheckWithoutAnAnswer()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, message);
+        MemoryEnvironment env;
+        if (base == QLatin1String("refused")) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            base = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+        }
+        setPref("api_base_url", base);
+        Host host;
+        auto *settings = host.open<SettingsScreen>();
+        click(tile(settings, "checkTile"));
+        QTRY_COMPARE(host.toast(), message);
+        QVERIFY(!host.dialog());
+        const auto check = vz::test::runTask(UpdateService::checkForUpdateWithReason(true));
+        QVERIFY(check);
+        QVERIFY(!check->info.updateAvailable);
+        QCOMPARE(check->outcome, base.isEmpty() ? CheckOutcome::Offline : CheckOutcome::NoAnswer);
+    }
+
+    // Log-out asks first; the safe answer has the focus, and Esc means the same.
+    void logOutAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer"); // "confirm", "cancel", "esc", "enter"
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("退出登录") << "confirm" << true;
+        QTest::newRow("取消") << "cancel" << false;
+        QTest::newRow("Esc") << "esc" << false;
+        QTest::newRow("Enter on the focused 取消") << "enter" << false;
+    }
+    void logOutAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, cleared);
+        MemoryEnvironment env;
+        setPref("read_map", R"({"stage_01.1.1":1700000000000})");
+        setPref("api_base_url", "");
+        Host host;
+        auto *settings = host.open<SettingsScreen>();
+        click(settings->findChild<QPushButton *>("logoutButton"));
+        QTRY_VERIFY(host.dialog());
+        Dialog *dialog = host.dialog();
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("退出登录？"));
+        QVERIFY(labelTexts(dialog).contains(QStringLiteral("这台电脑上的阅读进度、祷告清单和所有设置都将被清除。")));
+        QCOMPARE(dialog->button(0)->text(), QStringLiteral("取消"));
+        QCOMPARE(dialog->button(1)->text(), QStringLiteral("退出登录"));
+        QVERIFY(dialog->button(1)->styleSheet().contains(QColor::fromRgba(theme::kDangerRed).name()));
+        QTRY_COMPARE(host.window.focusWidget(), dialog->button(0));
+        QVERIFY(!env.prefs().keys().isEmpty());
+        if (answer == QLatin1String("confirm"))
+            click(dialog->button(1));
+        else if (answer == QLatin1String("cancel"))
+            click(dialog->button(0));
+        else
+            QTest::keyClick(host.window.focusWidget(), answer == QLatin1String("esc") ? Qt::Key_Escape : Qt::Key_Return);
+        QTRY_VERIFY(!host.dialog());
+        if (cleared) {
+            QTRY_COMPARE(host.toast(), QStringLiteral("已退出登录"));
+            QVERIFY(env.prefs().keys().isEmpty());
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(host.toast(), QString());
+            QCOMPARE(env.prefs().keys(), (QStringList{"read_map", "api_base_url"}));
+        }
+    }
+
+    // Typing starts in the address field.
+    void serverDialogFocusesTheField()
+    {
+        MemoryEnvironment env;
+        Host host;
+        auto *settings = host.open<SettingsScreen>();
+        click(tile(settings, "serverTile"));
+        QTRY_VERIFY(host.dialog());
+        auto *edit = host.dialog()->findChild<QLineEdit *>("serverField");
+        QTRY_COMPARE(host.window.focusWidget(), edit);
+        edit->selectAll();
+        QTest::keyClicks(host.window.focusWidget(), "https://typed.example");
+        QTest::keyClick(host.window.focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(host.toast(), QStringLiteral("已保存：https://typed.example"));
+    }
+
+    // The 字号 slider: 80..160 % in steps of 10, starting at the stored size, stored at once.
+    void textSizeSlider()
+    {
+        MemoryEnvironment env;
+        QVERIFY(vz::test::runVoidTask(env.prefs().setDouble("settings_text_scale", 1.3)));
+        Host host;
+        auto *settings = host.open<SettingsScreen>();
+        auto *row = settings->findChild<TextSizeRow *>();
+        QVERIFY(row);
+        QSlider *slider = row->slider();
+        QCOMPARE(slider->minimum(), 8);
+        QCOMPARE(slider->maximum(), 16);
+        QCOMPARE(slider->value(), 13);
+        QCOMPARE(row->valueText(), QStringLiteral("130%"));
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(row->valueText(), QStringLiteral("140%"));
+        QCOMPARE(env.prefs().getDouble("settings_text_scale"), std::optional<double>(1.4));
+        slider->setValue(slider->minimum());
+        QCOMPARE(env.prefs().getDouble("settings_text_scale"), std::optional<double>(0.8));
+        QTest::keyClick(slider, Qt::Key_Left);
+        QCOMPARE(row->valueText(), QStringLiteral("80%"));
     }
 
     void settingsOpensTheAccountPages_data()
@@ -646,6 +771,42 @@ private Q_SLOTS:
         QCOMPARE(host.dialog(), dialog);
         click(dialog->button(0));
         QTRY_COMPARE(host.nav->depth(), 1);
+    }
+
+    // The empty box stands out from the page as much in dark mode as in light mode.
+    void deletionCheckBoxContrast()
+    {
+        auto luminance = [](QColor c) {
+            auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        auto contrast = [&](QColor a, QColor b) {
+            const qreal la = luminance(a), lb = luminance(b);
+            return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+        };
+        // The darkest or lightest pixel of the box's outline against the page behind it.
+        auto boxContrast = [&](bool dark) {
+            theme::setCurrentDark(dark);
+            MemoryEnvironment env;
+            Host host;
+            auto *page = host.open<AccountDeleteScreen>();
+            auto *check = page->findChild<QCheckBox *>();
+            QTest::qWait(30);
+            // Grabbed through the page, so the page's colour is behind the box.
+            const QImage image = page->grab(QRect(check->mapTo(page, QPoint(0, 0)), check->size())).toImage();
+            const QColor background = theme::current().background;
+            qreal best = 1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < CheckBox::kBox + 2; ++x)
+                    best = qMax(best, contrast(image.pixelColor(x, y), background));
+            }
+            theme::setCurrentDark(false);
+            return best;
+        };
+        const qreal light = boxContrast(false);
+        const qreal dark = boxContrast(true);
+        QVERIFY2(light >= 3, qPrintable(QString::number(light)));
+        QVERIFY2(dark >= light * 0.95, qPrintable(QStringLiteral("dark %1, light %2").arg(dark).arg(light)));
     }
 
     void accountDeletionCancel()

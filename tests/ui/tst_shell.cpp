@@ -96,6 +96,33 @@ private Q_SLOTS:
         QVERIFY(main.currentTab() != nullptr);
     }
 
+    // The bottom tabs work from the keyboard as every other control does: Enter switches
+    // like Space, and the focused tab shows a ring.
+    void bottomTabsFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void bottomTabsFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        MemoryEnvironment env;
+        MainScreen main;
+        main.resize(420, 700);
+        main.show();
+        auto *bar = main.findChild<BottomNavBar *>();
+        QToolButton *devotional = bar->item(1);
+        const QImage unfocused = devotional->grab().toImage();
+        devotional->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(devotional->hasFocus());
+        QVERIFY(devotional->grab().toImage() != unfocused);
+        QTest::keyClick(devotional, Qt::Key(key));
+        QCOMPARE(main.selectedIndex(), 1);
+        QVERIFY(devotional->hasFocus());
+    }
+
     void navigatorBackGestures()
     {
         MemoryEnvironment env;

@@ -76,4 +76,17 @@ const shots::Registrar readPill("section-read", [](shots::Context &ctx) {
         bar->setValue(bar->maximum());
 });
 
+// The text at 150 %: two cards open, scrolled into the lamp card's passages.
+const shots::Registrar text150("section-text-150", [](shots::Context &ctx) {
+    auto stored = PreferencesStore::shared().setDouble(QStringLiteral("settings_text_scale"), 1.5);
+    Q_UNUSED(stored);
+    auto *screen = openSection(ctx, QStringLiteral("1.1"), QStringLiteral("1.1里 起初有神"));
+    const auto cards = screen->findChildren<section::ExpandableCard *>();
+    for (int i = 0; i < qMin(2, int(cards.size())); ++i)
+        cards[i]->setExpanded(true);
+    ctx.settle(100);
+    if (QScrollArea *scroll = pageScrollArea(screen); scroll && cards.size() > 1)
+        scroll->verticalScrollBar()->setValue(cards[1]->mapTo(scroll->widget(), QPoint(0, 0)).y() - 64);
+});
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "screens/account/privacy_policy_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/settings_tile.h"
+#include "store/preferences_store.h"
 #include "update/update_flow.h"
 #include "update/update_progress_dialog.h"
 
@@ -75,6 +76,13 @@ void openTile(SettingsScreen *settings, const char *name)
 }
 
 const Registrar settings("settings", [](Context &ctx) { showSettings(ctx); });
+
+// The reading card with the text size moved off the default.
+const Registrar settingsReading("settings-reading", [](Context &ctx) {
+    auto stored = ctx.env.prefs().setDouble(QStringLiteral("settings_text_scale"), 1.3);
+    Q_UNUSED(stored);
+    showSettings(ctx);
+});
 
 const Registrar serverDialog("settings-server-dialog", [](Context &ctx) {
     openTile(showSettings(ctx), "serverTile");

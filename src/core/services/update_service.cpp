@@ -54,12 +54,19 @@ QCoro::Task<bool> UpdateService::shouldCheck(bool force)
 
 QCoro::Task<UpdateInfo> UpdateService::checkForUpdate(bool force)
 {
+    const UpdateCheck check = co_await checkForUpdateWithReason(force);
+    co_return check.info;
+}
+
+QCoro::Task<UpdateCheck> UpdateService::checkForUpdateWithReason(bool force)
+{
+    const UpdateCheck noAnswer{UpdateInfo::none(), CheckOutcome::NoAnswer};
     try {
         const QString base = co_await AccessService::getApiBase();
         if (base.isEmpty())
-            co_return UpdateInfo::none();
+            co_return UpdateCheck{UpdateInfo::none(), CheckOutcome::Offline};
         if (!co_await shouldCheck(force))
-            co_return UpdateInfo::none();
+            co_return UpdateCheck{UpdateInfo::none(), CheckOutcome::NotDue};
         // Counted as made before the request, so a failing server is not asked again at once.
         co_await prefs().setInt(key(kLastCheckKey), Environment::current().clock->nowMs());
         const QString deviceId = co_await AccessService::getDeviceId();
@@ -69,16 +76,16 @@ QCoro::Task<UpdateInfo> UpdateService::checkForUpdate(bool force)
         const http::Response response =
             co_await http::get(QUrl(address), {}, std::chrono::milliseconds(kCheckTimeoutMs));
         if (!response.ok())
-            co_return UpdateInfo::none();
+            co_return noAnswer;
         const auto answer = parseJsonObject(response.body);
         if (!answer)
-            co_return UpdateInfo::none();
+            co_return noAnswer;
         const auto announced = update::announcedBase(*answer);
         if (announced && *announced != base)
             co_await prefs().setString(key(AccessService::kApiBaseKey), *announced);
-        co_return update::readCheckAnswer(*answer, base);
+        co_return UpdateCheck{update::readCheckAnswer(*answer, base), CheckOutcome::Answered};
     } catch (...) {
-        co_return UpdateInfo::none();
+        co_return noAnswer;
     }
 }
 

@@ -29,6 +29,8 @@ public:
 
     // The no-update record when offline, not due (unless `force`) or on any failure.
     static QCoro::Task<UpdateInfo> checkForUpdate(bool force = false);
+    // The same check, with the reason beside the record.
+    static QCoro::Task<UpdateCheck> checkForUpdateWithReason(bool force = false);
     static QCoro::Task<bool> shouldCheck(bool force = false);
 
     static QCoro::Task<QString> getFrequency();

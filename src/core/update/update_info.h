@@ -22,6 +22,20 @@ struct UpdateInfo {
     static UpdateInfo none() { return {}; }
 };
 
+// What became of an update check. The automatic check only needs the record; the manual
+// check also tells the reader when no answer came.
+enum class CheckOutcome {
+    Answered,   // the server gave an update answer (an update or none)
+    Offline,    // no server address: nothing was asked
+    NotDue,     // the check frequency says not yet
+    NoAnswer,   // refused, timed out, another status, or a body that is no answer
+};
+
+struct UpdateCheck {
+    UpdateInfo info;
+    CheckOutcome outcome = CheckOutcome::Answered;
+};
+
 // The outcome of an update attempt: success and the message shown to the reader.
 struct UpdateResult {
     bool success = false;

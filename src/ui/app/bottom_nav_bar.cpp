@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolButton>
 
@@ -34,6 +35,8 @@ BottomNavBar::BottomNavBar(QWidget *parent) : QWidget(parent)
         b->setFont(theme::font(12));
         b->setIconSize(QSize(24, 24));
         b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->installEventFilter(this);
         connect(b, &QToolButton::clicked, this, [this, i] { Q_EMIT selected(i); });
         row->addWidget(b);
         m_items.append(b);
@@ -58,11 +61,29 @@ void BottomNavBar::restyle()
     for (int i = 0; i < m_items.size(); ++i) {
         const QColor c = i == m_selected ? pal.navSelected : pal.navUnselected;
         m_items[i]->setIcon(icons::icon(kItems[i].icon, c, 24));
-        m_items[i]->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;font-weight:%2;}")
+        // A ring in the selected colour shows the keyboard focus; the transparent border
+        // keeps the item's size when the ring comes and goes.
+        m_items[i]->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:2px solid transparent;border-radius:10px;"
+                                                 "font-weight:%2;}QToolButton:focus{border-color:%3;}")
                                       .arg(c.name(QColor::HexArgb))
-                                      .arg(i == m_selected ? 700 : 400));
+                                      .arg(i == m_selected ? 700 : 400)
+                                      .arg(pal.navSelected.name(QColor::HexArgb)));
     }
     update();
+}
+
+bool BottomNavBar::eventFilter(QObject *watched, QEvent *e)
+{
+    // Enter switches tabs as Space does.
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        auto *item = qobject_cast<QToolButton *>(watched);
+        if (item && m_items.contains(item) && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            item->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 bool BottomNavBar::event(QEvent *e)

@@ -21,6 +21,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *) override;
     bool event(QEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void restyle();

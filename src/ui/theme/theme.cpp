@@ -90,7 +90,7 @@ QFont iconFont(int pixelSize)
     return f;
 }
 
-void installFonts()
+void installFontSubstitutions()
 {
     // "SimHei" and "Times New Roman" exist on Windows; elsewhere they fall back to the
     // Noto CJK and Liberation families, with colour emoji for the handbook's headings.
@@ -100,6 +100,11 @@ void installFonts()
     QFont::insertSubstitutions(QString::fromLatin1(kScriptFontFamily),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("Noto Serif"),
                                 QStringLiteral("Noto Serif CJK SC")});
+}
+
+void installFonts()
+{
+    installFontSubstitutions();
     QFontDatabase::addApplicationFont(assetFilePath(QStringLiteral("assets/fonts/MaterialIcons-Regular.ttf")));
     QFont app = font(14);
     QGuiApplication::setFont(app);

@@ -16,6 +16,7 @@ inline constexpr QRgb kDarkBackground = 0xFF1A1A1A;
 inline constexpr QRgb kBrownText = 0xFF5D4037;
 inline constexpr QRgb kMutedText = 0xFF8D7B6A;
 inline constexpr QRgb kReadGreen = 0xFF4F8A56;
+inline constexpr QRgb kDangerRed = 0xFFEF5350; // log-out and other destroying choices (red 400)
 
 inline constexpr int kCardRadius = 12;
 inline constexpr int kButtonRadius = 8;
@@ -64,8 +65,10 @@ QFont font(int pixelSize, int weight = QFont::Normal);
 QFont scriptFont(int pixelSize);
 QFont iconFont(int pixelSize);
 
-// Registers the family substitutions and the bundled icon font. Call once after the
-// application object exists.
+// Registers the family substitutions and sets the program's font. Call once after the
+// application object exists. The bundled icon font is registered when first asked for.
 void installFonts();
+// The family substitutions alone (the start-up yardstick uses them).
+void installFontSubstitutions();
 
 } // namespace vz::theme

@@ -11,14 +11,19 @@ namespace vz {
 
 namespace {
 
-QString primaryStyle()
+QString filledStyle(QRgb fill)
 {
     return QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:%2px;padding:9px 20px;}"
                           "QPushButton:hover{background:%3;}QPushButton:disabled{background:#C9C2B8;color:#F4F0EA;}"
                           "QPushButton:focus{outline:none;border:2px solid #8A5A2B;}")
-        .arg(QColor::fromRgba(theme::kSeed).name())
+        .arg(QColor::fromRgba(fill).name())
         .arg(theme::kButtonRadius)
-        .arg(QColor::fromRgba(theme::kSeed).darker(110).name());
+        .arg(QColor::fromRgba(fill).darker(110).name());
+}
+
+QString primaryStyle()
+{
+    return filledStyle(theme::kSeed);
 }
 
 } // namespace
@@ -37,9 +42,20 @@ QPushButton *makeTextButton(const QString &text, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(theme::font(15, QFont::Medium));
+    // The focus ring takes the padding's place, so the button keeps its size.
     b->setStyleSheet(QStringLiteral("QPushButton{background:transparent;color:#A0703F;border:none;padding:9px 14px;"
                                     "border-radius:8px;}QPushButton:hover{background:rgba(212,165,116,40);}"
+                                    "QPushButton:focus{outline:none;border:2px solid #A0703F;padding:7px 12px;}"
                                     "QPushButton:disabled{color:#B8B0A6;}"));
+    return b;
+}
+
+QPushButton *makeDangerButton(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(theme::font(15, QFont::Medium));
+    b->setStyleSheet(filledStyle(theme::kDangerRed));
     return b;
 }
 
@@ -94,7 +110,11 @@ void Dialog::setButtons(const QList<DialogButton> &buttons)
     }
     row->addStretch(1);
     for (const auto &choice : buttons) {
-        auto *b = choice.primary ? makePrimaryButton(choice.text) : makeTextButton(choice.text);
+        auto *b = choice.danger    ? makeDangerButton(choice.text)
+                  : choice.primary ? makePrimaryButton(choice.text)
+                                   : makeTextButton(choice.text);
+        // Enter presses the focused button, as Space does.
+        b->setAutoDefault(true);
         b->setProperty("dialogResult", choice.result);
         const int result = choice.result;
         connect(b, &QPushButton::clicked, this, [this, result] { finish(result); });

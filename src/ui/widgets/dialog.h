@@ -14,6 +14,7 @@ struct DialogButton {
     QString text;
     int result = 0;
     bool primary = false; // filled button; others are text buttons
+    bool danger = false;  // filled in red: the choice that destroys something
 };
 
 // A centred modal dialog: title, a message or any body widget, and a row of buttons.
@@ -43,5 +44,6 @@ private:
 QPushButton *makePrimaryButton(const QString &text, QWidget *parent = nullptr);
 QPushButton *makeTextButton(const QString &text, QWidget *parent = nullptr);
 QPushButton *makeOutlinedButton(const QString &text, QWidget *parent = nullptr);
+QPushButton *makeDangerButton(const QString &text, QWidget *parent = nullptr);
 
 } // namespace vz

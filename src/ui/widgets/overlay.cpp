@@ -101,7 +101,10 @@ void Overlay::open()
     show();
     raise();
     relayout();
-    setFocus(Qt::OtherFocusReason);
+    if (m_initialFocus)
+        m_initialFocus->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
     m_anim->setStartValue(0.0);
     m_anim->setEndValue(1.0);
     m_anim->start();

@@ -34,6 +34,9 @@ public:
     bool dismissible() const { return m_dismissible; }
     void setDismissible(bool d) { m_dismissible = d; }
     int panelMaxWidth() const { return m_maxWidth; }
+    // The widget that has the keyboard focus when the overlay opens (a text field, the
+    // safe button); the overlay itself when none is set.
+    void setInitialFocus(QWidget *w) { m_initialFocus = w; }
     void setPanelMaxWidth(int w);
 
     // The topmost open overlay of a window, if any.
@@ -61,6 +64,7 @@ private:
     QWidget *m_panel;
     QVBoxLayout *m_panelLayout;
     QVariantAnimation *m_anim;
+    QPointer<QWidget> m_initialFocus;
 };
 
 } // namespace vz

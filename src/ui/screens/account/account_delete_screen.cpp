@@ -7,6 +7,7 @@
 #include "theme/theme.h"
 #include "update/activity_indicator.h"
 #include "widgets/card.h"
+#include "widgets/check_box.h"
 #include "widgets/dialog.h"
 #include "widgets/title_bar.h"
 
@@ -53,7 +54,7 @@ Card *paddedCard(QVBoxLayout *&inner)
 
 AccountDeleteScreen::AccountDeleteScreen(QWidget *parent)
     : Screen(parent),
-      m_check(new QCheckBox(QStringLiteral("我已知晓上述影响，确认注销"))),
+      m_check(new CheckBox(QStringLiteral("我已知晓上述影响，确认注销"))),
       m_button(new QPushButton),
       m_indicator(new ActivityIndicator(kIndicatorSize, 2, Qt::white, m_button))
 {
@@ -99,7 +100,6 @@ AccountDeleteScreen::AccountDeleteScreen(QWidget *parent)
 
     m_check->setFont(theme::font(14));
     m_check->setCursor(Qt::PointingHandCursor);
-    m_check->setStyleSheet(QStringLiteral("QCheckBox{color:%1;spacing:10px;}").arg(pal.text.name(QColor::HexArgb)));
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
         m_confirmed = on;
         _refreshButton();

@@ -1,6 +1,7 @@
 #include "screens/account/page_text.h"
 
 #include "theme/theme.h"
+#include "widgets/reading_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,23 +12,25 @@ namespace vz::account {
 
 QLabel *pageText(const QString &text, int px, int weight, const QColor &color, qreal lineHeight, Qt::Alignment align)
 {
+    if (lineHeight > 0) {
+        // Spaced lines through the reading-text helper, at the fixed size: the reader's
+        // text size belongs to the handbook pages.
+        const reading::TextStyle style{color.rgba(), qreal(px), weight >= QFont::DemiBold, false, lineHeight};
+        auto *label = new reading::ReadingText(text, style, align, 1.0);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+        label->setCursor(Qt::ArrowCursor);
+        label->setFocusPolicy(Qt::NoFocus);
+        label->setProperty("plainText", text);
+        return label;
+    }
     auto *label = new QLabel;
     label->setWordWrap(true);
     label->setFont(theme::font(px, weight));
     label->setAlignment(align);
     label->setStyleSheet(QStringLiteral("color:%1;").arg(color.name(QColor::HexArgb)));
-    if (lineHeight > 0) {
-        // Rich text only to space the lines; the text itself is escaped.
-        label->setTextFormat(Qt::RichText);
-        label->setText(QStringLiteral("<div style=\"line-height:%1%;\">%2</div>")
-                           .arg(qRound(lineHeight * 100))
-                           .arg(text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
-        label->setProperty("plainText", text);
-    } else {
-        label->setTextFormat(Qt::PlainText);
-        label->setText(text);
-        label->setProperty("plainText", text);
-    }
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setProperty("plainText", text);
     return label;
 }
 

@@ -77,7 +77,7 @@ QWidget *ConclusionScreen::_buildContent(const Json &file)
         card->setRadius(kRadius + 2);
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(24, 22, 24, 24);
-        col->addWidget(paragraph(closing, 15, Qt::white, 170, Qt::AlignHCenter));
+        col->addWidget(paragraph(closing, 15, Qt::white, 1.7, Qt::AlignHCenter));
         c->addWidget(card);
     }
     c->addStretch(1);
@@ -95,7 +95,7 @@ Card *ConclusionScreen::_buildInvitationCard()
     col->setSpacing(10);
     col->addWidget(iconLabel(kIconLight, 30, QColor(255, 236, 179)), 0, Qt::AlignHCenter);
     col->addWidget(textLabel(QStringLiteral("一个邀请"), 17, QFont::Bold, Qt::white), 0, Qt::AlignHCenter);
-    col->addWidget(paragraph(kInvitationQuote, 15, Qt::white, 170, Qt::AlignHCenter, true));
+    col->addWidget(paragraph(kInvitationQuote, 15, Qt::white, 1.7, Qt::AlignHCenter, true));
     col->addWidget(textLabel(QStringLiteral("（马太福音5:14-16）"), 13, QFont::Normal, QColor(255, 255, 255, 210)), 0,
                    Qt::AlignHCenter);
     return card;
@@ -112,7 +112,7 @@ Card *ConclusionScreen::_buildBlessingCard()
     col->setContentsMargins(24, 18, 24, 22);
     col->setSpacing(12);
     col->addLayout(headingRow(icons::kFavorite, 20, QStringLiteral("愿每一位创业者"), QColor::fromRgba(kDeepOrange), true));
-    col->addWidget(paragraph(kBlessing, 15, QColor::fromRgba(kBodyText), 200, Qt::AlignHCenter));
+    col->addWidget(paragraph(kBlessing, 15, QColor::fromRgba(kBodyText), 2.0, Qt::AlignHCenter));
     return card;
 }
 

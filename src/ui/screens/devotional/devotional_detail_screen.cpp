@@ -4,6 +4,8 @@
 #include "services/user_service.h"
 #include "theme/theme.h"
 #include "widgets/dialog.h"
+#include "widgets/reading_text.h"
+#include "widgets/text_size.h"
 #include "widgets/title_bar.h"
 
 #include <QFontMetrics>
@@ -12,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vz {
@@ -40,10 +43,12 @@ QString rgba(const QColor &c, int alphaPercent)
     return QStringLiteral("rgba(%1,%2,%3,%4%)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alphaPercent);
 }
 
+// The page's texts follow the reader's text size.
 QLabel *makeText(const QString &text, const QFont &font, const QColor &color)
 {
     auto *label = new QLabel(text);
     label->setFont(font);
+    reading::followTextScale(label, font.pixelSize());
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(css(color)));
@@ -60,6 +65,7 @@ DevotionalDetailScreen::DevotionalDetailScreen(DevotionalEntry entry, QWidget *p
     layout->setSpacing(0);
     layout->addWidget(new TitleBar(QStringLiteral("今日亮光")));
     _build();
+    new textsize::PageTextSize(this, [this] { return qobject_cast<QScrollArea *>(m_body); });
 }
 
 void DevotionalDetailScreen::_build()
@@ -156,6 +162,8 @@ void DevotionalDetailScreen::_build()
     m_body = scroll;
     layout->addWidget(m_body, 1);
     m_body->show();
+    if (auto *textSize = findChild<textsize::PageTextSize *>(QString(), Qt::FindDirectChildrenOnly))
+        textSize->watchScroll();
 }
 
 void DevotionalDetailScreen::_updateButton()

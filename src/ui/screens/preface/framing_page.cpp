@@ -5,6 +5,8 @@
 #include "theme/theme.h"
 #include "widgets/loading_page.h"
 #include "widgets/card.h"
+#include "widgets/reading_text.h"
+#include "widgets/text_size.h"
 #include "widgets/title_bar.h"
 
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@ FramingPage::FramingPage(const QString &fallbackTitle, QWidget *parent)
       m_stack(new QStackedLayout), m_scroll(new QScrollArea)
 {
     setUpLoadingPage(this, m_bar, m_stack, m_scroll);
+    new textsize::PageTextSize(this, [scroll = m_scroll] { return scroll; });
 }
 
 void FramingPage::showTitle(const Json &file)
@@ -66,6 +69,7 @@ QLabel *FramingPage::textLabel(const QString &text, int px, int weight, const QC
 {
     auto *l = new QLabel(text);
     l->setFont(theme::font(px, weight));
+    reading::followTextScale(l, px);
     l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
     return l;
 }
@@ -74,6 +78,8 @@ QLabel *FramingPage::iconLabel(char16_t code, int px, const QColor &color)
 {
     auto *l = new QLabel(icons::text(code));
     l->setFont(theme::iconFont(px));
+    // Icons grow with the headings they stand beside.
+    reading::followTextScale(l, px);
     l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
     return l;
 }
@@ -91,25 +97,11 @@ QHBoxLayout *FramingPage::headingRow(char16_t icon, int iconPx, const QString &t
     return head;
 }
 
-QLabel *FramingPage::paragraph(const QString &text, int px, const QColor &color, int lineHeightPercent,
+QLabel *FramingPage::paragraph(const QString &text, int px, const QColor &color, qreal lineHeight,
                                Qt::Alignment alignment, bool italic)
 {
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    const QString align = alignment & Qt::AlignHCenter ? QStringLiteral("center") : QStringLiteral("left");
-    auto *l = new QLabel(QStringLiteral("<div style=\"line-height:%1%;\" align=\"%2\">%3</div>")
-                             .arg(lineHeightPercent)
-                             .arg(align, html));
-    l->setTextFormat(Qt::RichText);
-    QFont f = theme::font(px);
-    f.setItalic(italic);
-    l->setFont(f);
-    l->setWordWrap(true);
-    l->setAlignment(alignment);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setAccessibleName(text);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
-    return l;
+    const reading::TextStyle style{color.rgba(), qreal(px), false, italic, lineHeight};
+    return new reading::ReadingText(text, style, alignment);
 }
 
 Card *FramingPage::headerCard(char16_t icon, const QString &label, const QString &title, QRgb from, QRgb to)

@@ -42,9 +42,10 @@ protected:
     // A card heading: icon and bold title in one colour, to the left or centred.
     static QHBoxLayout *headingRow(char16_t icon, int iconPx, const QString &title, const QColor &color,
                                    bool centred = false);
-    // Wrapped, selectable text with line spacing in percent of the font height.
-    static QLabel *paragraph(const QString &text, int px, const QColor &color, int lineHeightPercent = 150,
+    // Wrapped, selectable text whose lines are `lineHeight` times the size apart.
+    static QLabel *paragraph(const QString &text, int px, const QColor &color, qreal lineHeight = kBodyLineHeight,
                              Qt::Alignment alignment = Qt::AlignLeft, bool italic = false);
+    static constexpr qreal kBodyLineHeight = 1.8;
     static Card *headerCard(char16_t icon, const QString &label, const QString &title, QRgb from, QRgb to);
 
     void paintEvent(QPaintEvent *) override;

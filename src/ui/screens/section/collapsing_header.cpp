@@ -17,6 +17,8 @@ constexpr int kCollapsedTitleX = 60;
 constexpr int kExpandedTitleX = 24;
 constexpr int kRightPadding = 20;
 constexpr int kCollapsedTitlePx = 18;
+constexpr int kCollapsedTwoLinePx = 16;
+constexpr int kTitleLines = 2;
 constexpr int kExpandedTitlePx = 22;
 constexpr int kSubtitlePx = 13;
 constexpr int kBottomPadding = 14;
@@ -96,6 +98,29 @@ QRect CollapsingHeader::progressRect() const
     return QRect(0, height() - kProgressLine, width(), kProgressLine);
 }
 
+qreal CollapsingHeader::openness() const
+{
+    return m_expanded > kToolbarHeight
+        ? std::clamp(qreal(height() - kToolbarHeight) / (m_expanded - kToolbarHeight), 0.0, 1.0)
+        : 0.0;
+}
+
+QFont CollapsingHeader::titleFont() const
+{
+    // A title that needs both lines gets a smaller collapsed size, so the pair fits the
+    // toolbar height.
+    const bool oneLine = QFontMetrics(theme::font(kCollapsedTitlePx, QFont::Bold)).horizontalAdvance(m_title)
+                         <= width() - kCollapsedTitleX - kRightPadding;
+    const int collapsedPx = oneLine ? kCollapsedTitlePx : kCollapsedTwoLinePx;
+    return theme::font(qRound(lerp(collapsedPx, kExpandedTitlePx, openness())), QFont::Bold);
+}
+
+QStringList CollapsingHeader::shownTitleLines() const
+{
+    const int x = qRound(lerp(kCollapsedTitleX, kExpandedTitleX, openness()));
+    return titleLines(m_title, titleFont(), width() - x - kRightPadding, kTitleLines);
+}
+
 void CollapsingHeader::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -104,13 +129,10 @@ void CollapsingHeader::paintEvent(QPaintEvent *)
     g.setColorAt(1, m_to);
     p.fillRect(rect(), g);
 
-    // How far the bar is open: 0 at the toolbar height, 1 fully expanded.
-    const qreal t = m_expanded > kToolbarHeight
-        ? std::clamp(qreal(height() - kToolbarHeight) / (m_expanded - kToolbarHeight), 0.0, 1.0)
-        : 0.0;
-    QFont titleFont = theme::font(qRound(lerp(kCollapsedTitlePx, kExpandedTitlePx, t)), QFont::Bold);
+    const qreal t = openness();
     const int x = qRound(lerp(kCollapsedTitleX, kExpandedTitleX, t));
-    const QStringList lines = titleLines(m_title, titleFont, width() - x - kRightPadding, t > 0.5 ? 2 : 1);
+    const QFont titleFont = this->titleFont();
+    const QStringList lines = shownTitleLines();
     const QFontMetrics titleMetrics(titleFont);
     const QFont subtitleFont = theme::font(kSubtitlePx);
     const QFontMetrics subtitleMetrics(subtitleFont);

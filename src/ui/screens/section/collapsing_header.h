@@ -10,7 +10,7 @@ namespace vz::section {
 // The pinned title bar of the section page. It lies over the top of the page's scroll
 // view and shrinks from its expanded height to the toolbar height as the page scrolls;
 // the title moves from the bottom of the bar (two lines and the subtitle) to beside the
-// back arrow (one line). Optionally it carries the 3-pixel reading-progress line at its
+// back arrow (still up to two lines, without the subtitle). Optionally it carries the 3-pixel reading-progress line at its
 // bottom edge; a progress change repaints only that line.
 class CollapsingHeader final : public QWidget {
     Q_OBJECT
@@ -28,6 +28,8 @@ public:
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
     QToolButton *backButton() const { return m_back; }
+    // The title as drawn at the bar's present height: at most two lines, the last elided.
+    QStringList shownTitleLines() const;
 
 Q_SIGNALS:
     void backPressed();
@@ -37,6 +39,9 @@ protected:
 
 private:
     QRect progressRect() const;
+    // How far the bar is open: 0 at the toolbar height, 1 fully expanded.
+    qreal openness() const;
+    QFont titleFont() const;
 
     QString m_title;
     QString m_subtitle;

@@ -2,6 +2,7 @@
 
 #include "theme/icons.h"
 #include "theme/theme.h"
+#include "widgets/reading_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -77,6 +78,8 @@ ExpandableCard::ExpandableCard(const QString &icon, const QString &title, const 
     row->setSpacing(12);
     row->addWidget(new IconSquare(icon, color, m_header));
     m_title->setFont(theme::font(kTitlePx, QFont::Bold));
+    reading::followTextScale(m_title, kTitlePx);
+    m_title->setWordWrap(true);
     m_title->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name()));
     m_title->setTextFormat(Qt::PlainText);
     row->addWidget(m_title, 1);

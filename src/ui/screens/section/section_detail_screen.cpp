@@ -10,6 +10,7 @@
 #include "services/access_service.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
+#include "widgets/text_size.h"
 #include "widgets/title_bar.h"
 #include "widgets/toast.h"
 
@@ -149,6 +150,8 @@ SectionDetailScreen::SectionDetailScreen(QString stageId, QString sectionId, QSt
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The collapsed title bar always lies over the top of the text.
+    m_textSize = new textsize::PageTextSize(this, [this] { return m_scroll.data(); }, kToolbarHeight);
     setPage(centred(new Spinner));
     _loadSectionData();
     _loadReadState();
@@ -170,6 +173,7 @@ void SectionDetailScreen::setPage(QWidget *page)
     }
     m_page = page;
     layout()->addWidget(page);
+    m_textSize->watchScroll();
 }
 
 QCoro::Task<> SectionDetailScreen::_loadSectionData()

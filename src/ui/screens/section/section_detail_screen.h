@@ -16,6 +16,9 @@ namespace section {
 class CollapsingHeader;
 class ReadMark;
 } // namespace section
+namespace textsize {
+class PageTextSize;
+} // namespace textsize
 
 // The reading page of one section, notice or stopover. A section or notice is parsed into
 // blocks and shown as a heading card and one expandable card per block, under a collapsing
@@ -64,6 +67,7 @@ private:
     QPointer<QScrollArea> m_scroll;
     QPointer<section::CollapsingHeader> m_header;
     QPointer<section::ReadMark> m_readMark;
+    textsize::PageTextSize *m_textSize;
 };
 
 } // namespace vz

@@ -237,8 +237,11 @@ QWidget *buildLampContent(const QString &text)
             column->gap(kAfterUnmatched);
             break;
         case markup::LampPiece::Passage: {
-            QLabel *reference = plainLabel(QStringLiteral("📖 ") + piece.reference, kReference);
-            reference->setWordWrap(true);
+            // Spaced like the other passage lines, but not selectable.
+            auto *reference = new reading::ReadingText(QStringLiteral("📖 ") + piece.reference, kReference);
+            reference->setTextInteractionFlags(Qt::NoTextInteraction);
+            reference->setCursor(Qt::ArrowCursor);
+            reference->setFocusPolicy(Qt::NoFocus);
             column->add(reference);
             column->gap(kPassageGap);
             column->add(buildStyledText(QChar(u'"') + piece.passage + QChar(u'"'), kPassage));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFont>
+#include "widgets/reading_text.h"
+
 #include <QRgb>
 #include <QString>
 
@@ -45,17 +46,9 @@ inline constexpr auto kHorizontalScrollBarCss =
     "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0;}"
     "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:transparent;}";
 
-// A text style of the page: colour, pixel size, weight, slant and line height (a multiple
-// of the size).
-struct TextStyle {
-    QRgb color;
-    qreal px;
-    bool bold;
-    bool italic;
-    qreal lineHeight; // 0: the font's own
-
-    QFont font() const;
-};
+// The page's text styles: colour, pixel size, weight, slant and line pitch as a multiple of
+// the size (0: the font's own).
+using reading::TextStyle;
 
 inline constexpr TextStyle kBlockText{kInk, 14, true, false, 1.9};
 inline constexpr TextStyle kLampPlain{kInk, 14, true, false, 1.8};

@@ -4,66 +4,26 @@
 
 namespace vz::section {
 
-QFont TextStyle::font() const
+QList<reading::Span> spansOf(const QList<markup::ScriptRun> &runs)
 {
-    QFont f = theme::font(14, bold ? QFont::Bold : QFont::Normal);
-    f.setPixelSize(qRound(px));
-    f.setItalic(italic);
-    return f;
-}
-
-namespace {
-
-QString cssColor(QRgb c)
-{
-    return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-}
-
-QString escaped(const QString &text)
-{
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
-    return html;
-}
-
-} // namespace
-
-QString styledHtml(const QList<markup::ScriptRun> &runs, const TextStyle &style)
-{
-    QString block = QStringLiteral("white-space:pre-wrap;color:%1;").arg(cssColor(style.color));
-    if (style.lineHeight > 0)
-        block += QStringLiteral("line-height:%1%;").arg(qRound(style.lineHeight * 100));
-    QString html = QStringLiteral("<p style=\"margin:0;%1\">").arg(block);
+    QList<reading::Span> spans;
+    spans.reserve(runs.size());
     for (const markup::ScriptRun &run : runs) {
-        if (run.script == markup::Script::Other)
-            html += escaped(run.text);
-        else
-            html += QStringLiteral("<span style=\"font-family:'%1';\">").arg(QLatin1String(theme::kScriptFontFamily))
-                + escaped(run.text) + QStringLiteral("</span>");
+        spans.append({run.text, run.script == markup::Script::Other ? QString()
+                                                                    : QString::fromLatin1(theme::kScriptFontFamily)});
     }
-    return html + QStringLiteral("</p>");
+    return spans;
 }
 
 StyledText::StyledText(const QString &text, const TextStyle &style, QWidget *parent)
-    : QLabel(parent), m_text(text), m_runs(markup::splitByScript(text))
+    : StyledText(markup::splitByScript(text), style, parent)
 {
-    setFont(style.font());
-    setWordWrap(true);
-    setTextFormat(Qt::RichText);
-    setText(styledHtml(m_runs, style));
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setCursor(Qt::IBeamCursor);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
-QLabel *plainLabel(const QString &text, const TextStyle &style, QWidget *parent)
+StyledText::StyledText(QList<markup::ScriptRun> runs, const TextStyle &style, QWidget *parent)
+    : reading::ReadingText(spansOf(runs), style, Qt::AlignLeft, reading::currentScale(), parent),
+      m_runs(std::move(runs))
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(cssColor(style.color)));
-    return label;
 }
 
 } // namespace vz::section

@@ -7,6 +7,7 @@
 #include "screens/account/contact_screen.h"
 #include "screens/account/privacy_policy_screen.h"
 #include "screens/settings/settings_tile.h"
+#include "screens/settings/text_size_row.h"
 #include "screens/settings/toggle_switch.h"
 #include "services/access_service.h"
 #include "services/update_service.h"
@@ -44,7 +45,7 @@ constexpr int kCardGap = 12;
 constexpr int kLogoutGap = 24;
 constexpr int kMaxContentWidth = 720;
 constexpr QRgb kAccent = 0xFFD4A574;
-constexpr QRgb kRed400 = 0xFFEF5350;
+constexpr QRgb kRed400 = theme::kDangerRed;
 constexpr char16_t kRefreshIcon = 0xe5d5;
 constexpr char16_t kServerIcon = 0xe875;      // "dns"
 constexpr char16_t kCheckUpdateIcon = 0xe62a; // "system_update"
@@ -55,6 +56,7 @@ constexpr auto kServerHint = "https://your-tunnel.trycloudflare.com";
 enum ServerChoice { ServerCancel = 0, ServerSave = 1 };
 enum UpdateSettingsChoice { SettingsCancel = 0, SettingsSave = 1 };
 enum OfferChoice { OfferLater = 0, OfferUpdate = 1 };
+enum LogoutChoice { LogoutCancel = 0, LogoutConfirm = 1 };
 
 // Every detached task of the screen ends here, whatever it throws.
 QCoro::Task<> detached(QCoro::Task<> task)
@@ -163,6 +165,10 @@ void SettingsScreen::_build()
     darkTile->setObjectName(QStringLiteral("darkModeTile"));
     connect(darkTile, &SettingsTile::clicked, this, [this] { auto t = detached(_toggleDarkMode(!m_darkMode)); });
     column->addWidget(cardOf({darkTile}));
+    column->addSpacing(kCardGap);
+
+    // Reading.
+    column->addWidget(cardOf({new TextSizeRow(accent)}));
     column->addSpacing(kCardGap);
 
     // Server and updates.
@@ -301,7 +307,8 @@ QCoro::Task<> SettingsScreen::_showServerAddress()
     auto *dialog = new Dialog(this, QStringLiteral("服务器地址"), body,
                               {{QStringLiteral("取消"), ServerCancel}, {QStringLiteral("保存"), ServerSave, true}});
     connect(field, &QLineEdit::returnPressed, dialog, [dialog] { dialog->finish(ServerSave); });
-    field->setFocus();
+    // Typing starts in the field.
+    dialog->setInitialFocus(field);
     const int choice = co_await dialog->run();
     if (choice != ServerSave)
         co_return;
@@ -398,11 +405,18 @@ QCoro::Task<> SettingsScreen::_showUpdateSettings()
 QCoro::Task<> SettingsScreen::_manualCheckUpdate()
 {
     QPointer<SettingsScreen> self(this);
-    const UpdateInfo info = co_await UpdateService::checkForUpdate(true);
+    const UpdateCheck check = co_await UpdateService::checkForUpdateWithReason(true);
     if (!self)
         co_return;
+    const UpdateInfo &info = check.info;
     if (!info.updateAvailable) {
-        _say(QStringLiteral("当前已是最新版本"));
+        // Only an answer of the server says the program is up to date.
+        switch (check.outcome) {
+        case CheckOutcome::Offline: _say(QStringLiteral("离线模式下无法检查更新")); break;
+        case CheckOutcome::NoAnswer: _say(QStringLiteral("无法连接更新服务器，请稍后再试")); break;
+        case CheckOutcome::Answered:
+        case CheckOutcome::NotDue: _say(QStringLiteral("当前已是最新版本")); break;
+        }
         co_return;
     }
     const auto &pal = theme::current();
@@ -439,6 +453,16 @@ QCoro::Task<> SettingsScreen::_clearCache()
 QCoro::Task<> SettingsScreen::_logOut()
 {
     QPointer<SettingsScreen> self(this);
+    // Everything of this computer's reading goes at once: asked first, with the safe
+    // answer focused (Enter) and Esc meaning the same.
+    auto *dialog = new Dialog(this, QStringLiteral("退出登录？"),
+                              QStringLiteral("这台电脑上的阅读进度、祷告清单和所有设置都将被清除。"),
+                              {{QStringLiteral("取消"), LogoutCancel},
+                               {QStringLiteral("退出登录"), LogoutConfirm, false, true}});
+    dialog->setInitialFocus(dialog->button(LogoutCancel));
+    const int choice = co_await dialog->run();
+    if (!self || choice != LogoutConfirm)
+        co_return;
     // The preferences only: dark mode, the device identity and the token stay.
     co_await PreferencesStore::shared().clear();
     if (self)

@@ -104,6 +104,8 @@ void WelcomeScreen::NextCard::_tick()
     if (now.days == before.days && now.hours == before.hours && now.minutes == before.minutes
         && now.seconds == before.seconds)
         return;
+    if (m_stale)
+        return; // the coming full render paints the new cells
     renderBody();
     update();
 }
@@ -114,9 +116,25 @@ void WelcomeScreen::NextCard::setLogicalWidth(double width, double scale)
         return;
     m_width = width;
     m_scale = scale;
-    renderFrame();
-    renderBody();
+    m_stale = true;
     update();
+}
+
+void WelcomeScreen::NextCard::renderSoon()
+{
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_renderQueued = false;
+        if (!m_stale)
+            return;
+        m_stale = false;
+        renderFrame();
+        renderBody();
+        if (m_opacity > 0)
+            update();
+    });
 }
 
 // Shadow, gradient, corner glow and border: everything that stays the same.
@@ -284,6 +302,15 @@ void WelcomeScreen::NextCard::renderBody()
 
 void WelcomeScreen::NextCard::paintEvent(QPaintEvent *)
 {
+    if (m_stale) {
+        if (m_opacity <= 0) {
+            renderSoon();
+            return;
+        }
+        m_stale = false;
+        renderFrame();
+        renderBody();
+    }
     if (m_opacity <= 0 || m_frame.isNull())
         return;
     QPainter p(this);

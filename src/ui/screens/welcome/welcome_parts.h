@@ -160,6 +160,12 @@ private:
     void _tick();
     void renderBody();
     void renderFrame();
+    // The card shows two seconds into the entrance: its pictures are painted right after
+    // the first frame instead of before it (or at once when it is already visible).
+    void renderSoon();
+
+    bool m_stale = true;        // the pictures do not match the size yet
+    bool m_renderQueued = false;
 
     welcome::AnimationController *m_boot;
     QTimer *m_timer;

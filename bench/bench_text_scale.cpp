@@ -1,0 +1,92 @@
+// Changing the text size on the handbook's longest section with every card open: the
+// re-scaling of every text and the relayout of the page, alternating 100 % and 150 %, at
+// both window sizes (offscreen). Goal: at most 50 ms.
+#include "content/content_service.h"
+#include "platform/environment.h"
+#include "screens/section/expandable_card.h"
+#include "screens/section/section_detail_screen.h"
+#include "theme/theme.h"
+#include "widgets/text_size.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace vz;
+
+namespace {
+
+struct Longest {
+    QString stageId;
+    Json record;
+    qsizetype length = -1;
+};
+
+Longest longestSection()
+{
+    Longest best;
+    for (int n = 1; n <= 24; ++n) {
+        const QString stageId = QStringLiteral("stage_%1").arg(n, 2, 10, QLatin1Char('0'));
+        const Json stage = ContentService::loadJsonAssetNow(QStringLiteral("assets/data/%1.json").arg(stageId));
+        for (const Json &record : jsonArray(stage, "sections")) {
+            const qsizetype length = jsonString(record, "content").size();
+            if (length > best.length)
+                best = {stageId, record, length};
+        }
+    }
+    return best;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void BM_TextScaleRelayout(benchmark::State &state)
+{
+    MemoryEnvironment env;
+    const Longest longest = longestSection();
+    const QString id = jsonString(longest.record, "id");
+    auto screen = std::make_unique<SectionDetailScreen>(longest.stageId, id, id, longest.record);
+    screen->resize(state.range(0), 760);
+    screen->show();
+    settle(100);
+    for (auto *card : screen->findChildren<section::ExpandableCard *>())
+        card->setExpanded(true);
+    settle(100);
+    // Somewhere in the middle, so the place has to be kept.
+    if (auto *scroll = screen->findChild<QScrollArea *>(QStringLiteral("sectionScroll")))
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    bool large = false;
+    for (auto _ : state) {
+        large = !large;
+        auto stored = textsize::setScale(large ? 1.5 : 1.0);
+        Q_UNUSED(stored);
+    }
+    state.SetLabel(QStringLiteral("%1 %2, %3 characters").arg(longest.stageId, id).arg(longest.length).toStdString());
+    auto reset = textsize::setScale(1.0);
+    Q_UNUSED(reset);
+}
+BENCHMARK(BM_TextScaleRelayout)->Arg(1100)->Arg(420)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MemoryEnvironment fonts;
+    theme::installFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
