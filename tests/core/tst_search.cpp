@@ -149,6 +149,7 @@ private Q_SLOTS:
         QTest::newRow("marks in the middle") << "a" + kDecomposedAgape + "b";
         QTest::newRow("marks at the end") << QString::fromUtf16(u"שָׁ");
         QTest::newRow("surrogates") << "x😀y𠀀";
+        QTest::newRow("marks after surrogates") << QString::fromUtf16(u"😀\u0301\u03B1\u0301😀");
         QTest::newRow("empty") << QString();
     }
     void foldedOffsetsMapBack()
@@ -159,6 +160,9 @@ private Q_SLOTS:
         QCOMPARE(folded.sourceStart(folded.text().size()), text.size());
         for (qsizetype i = 1; i <= folded.text().size(); ++i) {
             QVERIFY(folded.sourceStart(i) >= folded.sourceStart(i - 1));
+            // A code point's start maps to a code point's start.
+            if (i == folded.text().size() || folded.text()[i].isLowSurrogate())
+                continue;
             const qsizetype s = folded.sourceStart(i);
             QVERIFY(s == text.size() || !text[s].isLowSurrogate());
         }

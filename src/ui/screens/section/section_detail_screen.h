@@ -14,6 +14,7 @@ namespace vz {
 
 namespace section {
 class CollapsingHeader;
+class PageFind;
 class ReadMark;
 } // namespace section
 
@@ -29,6 +30,13 @@ public:
 
     bool isLoading() const { return m_loading; }
     qreal readingProgress() const { return m_progress; }
+
+    // Find on this page (Ctrl+F): opens the find bar.
+    bool openFind() override;
+    // Opened from a search result: the bar shows `query`, the match in block `block`
+    // (cards in page order) is current, its card expanded and scrolled to.
+    void revealSearch(const QString &query, int block);
+    section::PageFind *pageFind() const { return m_find; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -64,6 +72,7 @@ private:
     QPointer<QScrollArea> m_scroll;
     QPointer<section::CollapsingHeader> m_header;
     QPointer<section::ReadMark> m_readMark;
+    section::PageFind *m_find = nullptr;
 };
 
 } // namespace vz
