@@ -128,10 +128,9 @@ private Q_SLOTS:
         app.show();
         QVERIFY(QTest::qWaitForWindowExposed(&app));
         Navigator *nav = app.navigator();
-        nav->push(new MainScreen);
         auto *search = new SearchScreen;
         nav->push(search);
-        QTest::keyClicks(search->field(), QStringLiteral("創造"));
+        search->field()->insert(QStringLiteral("創造")); // typed through an input method
         QTRY_VERIFY_WITH_TIMEOUT(search->resultCount() > 3, 15000);
         QCOMPARE(search->currentIndex(), 0);
         QTest::keyClick(search->field(), Qt::Key_Down);
@@ -140,6 +139,12 @@ private Q_SLOTS:
         QTest::keyClick(search->field(), Qt::Key_Up);
         QCOMPARE(search->currentIndex(), 0);
 
+        // The first result on a section page (the preface comes first in handbook order).
+        int first = 0;
+        while (search->index()->place(search->results()[first].place).kind != search::Place::Section)
+            ++first;
+        const int block = search->results()[first].block;
+        search->setCurrent(first);
         QTest::keyClick(search->field(), Qt::Key_Return);
         SectionDetailScreen *page = nullptr;
         QTRY_VERIFY((page = qobject_cast<SectionDetailScreen *>(nav->top())));
@@ -148,6 +153,7 @@ private Q_SLOTS:
         QVERIFY(find->matchCount() > 0);
         QCOMPARE(find->bar()->query(), QStringLiteral("創造"));
         QCOMPARE(find->bar()->countText(), QStringLiteral("%1/%2").arg(find->currentIndex() + 1).arg(find->matchCount()));
+        QCOMPARE(find->currentBlock(), block);
         // The current match is highlighted in its label, inside an expanded card.
         QLabel *label = find->currentLabel();
         QVERIFY(label);
@@ -178,7 +184,7 @@ private Q_SLOTS:
         find->open();
         QLineEdit *field = find->bar()->field();
         // Unaccented Greek finds the accented word in a rich label, in a question and in a cell.
-        QTest::keyClicks(field, QStringLiteral("αγαπη"));
+        field->insert(QStringLiteral("αγαπη"));
         QCOMPARE(find->matchCount(), 4);
         QCOMPARE(find->bar()->countText(), QStringLiteral("1/4"));
         // The core card: 【管家】 is not there (stage 1 is 创造主): "【创造主】\n\n希腊文ἀγάπη…".

@@ -11,6 +11,7 @@
 #include "screens/preface/preface_screen.h"
 #include "screens/search/search_index_holder.h"
 #include "screens/section/section_detail_screen.h"
+#include "screens/section/section_style.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
 #include "widgets/title_bar.h"
@@ -157,6 +158,7 @@ SearchScreen::SearchScreen(const QString &query, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->verticalScrollBar()->setStyleSheet(QLatin1String(section::kVerticalScrollBarCss));
     layout->addWidget(m_scroll, 1);
 
     m_debounce->setSingleShot(true);

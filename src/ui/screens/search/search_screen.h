@@ -40,6 +40,8 @@ public:
     // Opens the result at `index` (as Enter does).
     void openResult(int index);
     bool isIndexReady() const { return bool(m_index); }
+    const QList<search::Hit> &results() const { return m_hits; }
+    const search::SearchIndex *index() const { return m_index.get(); }
 
     static constexpr int kMaxRows = 200;
 

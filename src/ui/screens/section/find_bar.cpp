@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kRadius = 14;
 constexpr int kShadow = 4;
+constexpr int kButtonSize = 30;
 constexpr QRgb kBarInk = 0xFF5D4037;
 constexpr QRgb kBarAccent = 0xFF8B7355;
 
@@ -26,13 +27,14 @@ QToolButton *iconButton(char16_t icon, const QString &name)
 {
     auto *b = new QToolButton;
     b->setText(icons::text(icon));
-    b->setFont(theme::iconFont(22));
+    b->setFont(theme::iconFont(20));
+    b->setFixedSize(kButtonSize, kButtonSize);
     b->setAccessibleName(name);
     b->setToolTip(name);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::TabFocus);
-    b->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;padding:3px;border-radius:14px;}"
+    b->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;padding:0;border-radius:15px;}"
                                     "QToolButton:hover,QToolButton:focus{background:rgba(139,115,85,40);}"
                                     "QToolButton:disabled{color:rgba(93,64,55,90);}")
                          .arg(QColor::fromRgba(kBarInk).name()));
@@ -49,8 +51,8 @@ FindBar::FindBar(QWidget *parent)
     setObjectName(QStringLiteral("findBar"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kShadow + 12, kShadow + 6, kShadow + 8, kShadow + 6);
-    row->setSpacing(4);
+    row->setContentsMargins(kShadow + 10, kShadow + 5, kShadow + 6, kShadow + 5);
+    row->setSpacing(2);
 
     auto *icon = new QLabel(icons::text(icons::kSearch));
     icon->setFont(theme::iconFont(20));
@@ -65,11 +67,12 @@ FindBar::FindBar(QWidget *parent)
     m_field->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;color:%1;border:none;padding:4px;}")
                                .arg(QColor::fromRgba(kBarInk).name()));
     m_field->installEventFilter(this);
+    m_field->setMinimumWidth(90);
     row->addWidget(m_field, 1);
 
     m_count->setObjectName(QStringLiteral("findCount"));
     m_count->setFont(theme::font(13));
-    m_count->setMinimumWidth(44);
+    m_count->setMinimumWidth(36);
     m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_count->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(theme::kMutedText).name()));
     row->addWidget(m_count);
@@ -81,7 +84,7 @@ FindBar::FindBar(QWidget *parent)
     m_wholeBook->setCursor(Qt::PointingHandCursor);
     m_wholeBook->setFont(theme::font(13, QFont::Bold));
     m_wholeBook->setStyleSheet(QStringLiteral("QPushButton{color:white;background:%1;border:none;border-radius:12px;"
-                                              "padding:4px 12px;}QPushButton:hover,QPushButton:focus{background:%2;}")
+                                              "padding:4px 10px;margin:0 2px;}QPushButton:hover,QPushButton:focus{background:%2;}")
                                    .arg(QColor::fromRgba(kBarAccent).name(), QColor::fromRgba(kBarInk).name()));
     row->addWidget(m_wholeBook);
     row->addWidget(m_close);
