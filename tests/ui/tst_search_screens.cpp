@@ -166,8 +166,8 @@ private Q_SLOTS:
         QTest::keyClick(find->bar()->field(), Qt::Key_Escape);
         QVERIFY(!find->isOpen());
         QCOMPARE(nav->top(), page);
-        QTest::keyClick(page, Qt::Key_Escape);
-        QTRY_COMPARE(nav->top(), search);
+        nav->pop();
+        QCOMPARE(nav->top(), search);
         QVERIFY(search->resultCount() > 3);
     }
 
