@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libbenchmark-dev
+  libopencc-dev # regenerates and checks search's traditional-to-simplified table; the program does not link it
   fonts-noto-cjk fonts-noto-color-emoji fonts-liberation fonts-material-design-icons-iconfont
   dbus dbus-x11 gnome-keyring
   libcpp-httplib-dev libsqlite3-dev sqlite3 libpq-dev postgresql

@@ -15,6 +15,8 @@ public:
 
     explicit SplashGate(QWidget *parent = nullptr);
     bool showsWelcome() const { return m_welcome; }
+    // Not over the welcome screen: search starts from the main screen.
+    bool allowsSearch() const override { return !m_welcome; }
 
 private:
     void enter();

@@ -4,6 +4,7 @@
 #include "nav/navigator.h"
 #include "nav/screen.h"
 #include "platform/environment.h"
+#include "screens/search/search_shortcut.h"
 #include "store/preferences_store.h"
 #include "theme/theme.h"
 
@@ -35,6 +36,7 @@ VuzeredApp::VuzeredApp(bool initialDarkMode, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_navigator = new Navigator(new SplashGate, this);
+    installSearchShortcut(m_navigator);
     layout->addWidget(m_navigator);
     applyTheme(false);
 }

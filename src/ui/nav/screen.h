@@ -15,6 +15,10 @@ public:
     // Called on every screen of the window after the theme changed. Screens whose look
     // depends on the theme restyle here; painted widgets simply repaint.
     virtual void applyTheme() {}
+    // Ctrl+F on this screen: true when the screen finds on its own (a section page opens
+    // its find bar); otherwise the whole-handbook search opens, if allowsSearch().
+    virtual bool openFind() { return false; }
+    virtual bool allowsSearch() const { return true; }
 
 Q_SIGNALS:
     void closed();

@@ -17,6 +17,11 @@ inline constexpr QRgb kBrownText = 0xFF5D4037;
 inline constexpr QRgb kMutedText = 0xFF8D7B6A;
 inline constexpr QRgb kReadGreen = 0xFF4F8A56;
 inline constexpr QRgb kDangerRed = 0xFFEF5350; // log-out and other destroying choices (red 400)
+// Search: every match, the current one, and the ink on both (the same in both modes,
+// since the handbook's paper is too).
+inline constexpr QRgb kFindMatch = 0xFFFFE38A;
+inline constexpr QRgb kFindCurrent = 0xFFFFA94D;
+inline constexpr QRgb kFindInk = 0xFF3A2A1A;
 
 inline constexpr int kCardRadius = 12;
 inline constexpr int kButtonRadius = 8;
@@ -28,6 +33,7 @@ inline constexpr int kBottomBarHeight = 64;
 inline constexpr int kThemeSwitchMs = 200;
 inline constexpr int kDefaultToastMs = 4000;
 inline constexpr int kPageTransitionMs = 220;
+inline constexpr int kSearchDebounceMs = 180; // pause in typing before the whole book is searched
 
 inline constexpr auto kFontFamily = "SimHei";
 inline constexpr auto kScriptFontFamily = "Times New Roman"; // Greek and Hebrew runs

@@ -53,6 +53,11 @@ TitleBar::TitleBar(const QString &title, const QString &subtitle, bool showBack,
     row->addLayout(texts, 1);
 }
 
+void TitleBar::addTrailing(QWidget *w)
+{
+    static_cast<QHBoxLayout *>(layout())->addWidget(w, 0, Qt::AlignVCenter);
+}
+
 void TitleBar::setTitle(const QString &title)
 {
     m_title->setText(title);

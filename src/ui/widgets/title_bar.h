@@ -20,6 +20,8 @@ public:
     void setSubtitle(const QString &subtitle);
     void setBackground(const QColor &color);
     void setGradient(const QColor &from, const QColor &to);
+    // Adds a widget (an action button) at the right end of the bar.
+    void addTrailing(QWidget *w);
     QLabel *titleLabel() const { return m_title; }
     QToolButton *backButton() const { return m_back; }
 

@@ -5,6 +5,7 @@
 #include "platform/environment.h"
 #include "screens/conclusion/conclusion_screen.h"
 #include "screens/preface/preface_screen.h"
+#include "screens/search/search_screen.h"
 #include "screens/stage/stage_detail_screen_new.h"
 #include "services/access_service.h"
 #include "theme/icons.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vz {
@@ -66,6 +68,23 @@ QString css(QRgb c)
 {
     return QColor::fromRgba(c).name(QColor::HexArgb);
 }
+
+// The title bar's way into the whole-handbook search (Ctrl+F does the same).
+QToolButton *searchButton(QWidget *page)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("homeSearch"));
+    button->setText(icons::text(icons::kSearch));
+    button->setFont(theme::iconFont(24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(QStringLiteral("搜索全书"));
+    button->setToolTip(QStringLiteral("搜索全书 (Ctrl+F)"));
+    button->setStyleSheet(QStringLiteral("QToolButton{color:white;border:none;padding:6px;border-radius:18px;}"
+                                         "QToolButton:hover,QToolButton:focus{background:rgba(255,255,255,40);}"));
+    QObject::connect(button, &QToolButton::clicked, page, [page] { openSearch(page); });
+    return button;
+}
 } // namespace
 
 HomePageNew::HomePageNew(QWidget *parent)
@@ -73,6 +92,7 @@ HomePageNew::HomePageNew(QWidget *parent)
       m_scroll(new QScrollArea)
 {
     setUpLoadingPage(this, m_titleBar, m_stack, m_scroll);
+    m_titleBar->addTrailing(searchButton(this));
     m_scroll->installEventFilter(this);
 
     // Both started at once; each result is dropped if the tab is gone by then.

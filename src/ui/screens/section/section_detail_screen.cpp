@@ -3,7 +3,9 @@
 #include "content/content_service.h"
 #include "content/identifiers.h"
 #include "nav/navigator.h"
+#include "screens/search/search_screen.h"
 #include "screens/section/collapsing_header.h"
+#include "screens/section/page_find.h"
 #include "screens/section/read_mark.h"
 #include "screens/section/section_renderers.h"
 #include "screens/section/section_style.h"
@@ -152,6 +154,8 @@ SectionDetailScreen::SectionDetailScreen(QString stageId, QString sectionId, QSt
     layout->setContentsMargins(0, 0, 0, 0);
     // The collapsed title bar always lies over the top of the text.
     m_textSize = new textsize::PageTextSize(this, [this] { return m_scroll.data(); }, kToolbarHeight);
+    m_find = new PageFind(this);
+    connect(m_find, &PageFind::wholeBookRequested, this, [this](const QString &query) { openSearch(this, query); });
     setPage(centred(new Spinner));
     _loadSectionData();
     _loadReadState();
@@ -174,6 +178,19 @@ void SectionDetailScreen::setPage(QWidget *page)
     m_page = page;
     layout()->addWidget(page);
     m_textSize->watchScroll();
+    if (m_find)
+        m_find->setPage(page, m_scroll);
+}
+
+bool SectionDetailScreen::openFind()
+{
+    m_find->open();
+    return true;
+}
+
+void SectionDetailScreen::revealSearch(const QString &query, int block)
+{
+    m_find->reveal(query, block);
 }
 
 QCoro::Task<> SectionDetailScreen::_loadSectionData()

@@ -14,6 +14,7 @@ namespace vz {
 
 namespace section {
 class CollapsingHeader;
+class PageFind;
 class ReadMark;
 } // namespace section
 namespace textsize {
@@ -32,6 +33,13 @@ public:
 
     bool isLoading() const { return m_loading; }
     qreal readingProgress() const { return m_progress; }
+
+    // Find on this page (Ctrl+F): opens the find bar.
+    bool openFind() override;
+    // Opened from a search result: the bar shows `query`, the match in block `block`
+    // (cards in page order) is current, its card expanded and scrolled to.
+    void revealSearch(const QString &query, int block);
+    section::PageFind *pageFind() const { return m_find; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -68,6 +76,7 @@ private:
     QPointer<section::CollapsingHeader> m_header;
     QPointer<section::ReadMark> m_readMark;
     textsize::PageTextSize *m_textSize;
+    section::PageFind *m_find = nullptr;
 };
 
 } // namespace vz

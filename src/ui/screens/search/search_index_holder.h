@@ -1,0 +1,39 @@
+#pragma once
+
+#include "search/search_index.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace vz {
+
+// The program's one search index, built on a worker thread the first time it is asked for
+// and kept for the run. The handbook folder is read on that thread only; typing never
+// waits for it. Screens ask for the index and, while it is being built, listen to
+// `ready` with themselves as the context, so a result never reaches a closed screen.
+class SearchIndexHolder final : public QObject {
+    Q_OBJECT
+public:
+    static SearchIndexHolder &instance();
+
+    // The index of the current asset root, or nothing while it is being built (the build
+    // is started then).
+    std::shared_ptr<const search::SearchIndex> index();
+    // Starts the build if none is under way or done (for warming up after the first frame).
+    void prepare();
+
+Q_SIGNALS:
+    void ready();
+
+private:
+    SearchIndexHolder() = default;
+    QString dataDir() const;
+
+    QString m_dir;
+    std::shared_ptr<const search::SearchIndex> m_index;
+    bool m_building = false;
+};
+
+} // namespace vz
