@@ -72,7 +72,9 @@ private Q_SLOTS:
         QTest::newRow("stopover to 2.1") << "stage_01/zhu" << "stage_02/2.1" << "stage_01/1.4";
         QTest::newRow("2.1") << "stage_02/2.1" << "stage_02/2.2" << "stage_01/zhu";
         QTest::newRow("stage 3 notice") << "stage_03/xingzhe" << "stage_03/zhu" << "stage_03/3.4";
-        QTest::newRow("stage without stopover") << "stage_04/4.4" << "stage_05/5.1" << "stage_04/4.3";
+        // Stage 4 writes its stopover at the end of its last section's text.
+        QTest::newRow("stopover made from text") << "stage_04/4.4" << "stage_04/驻足" << "stage_04/4.3";
+        QTest::newRow("made-up stopover to 5.1") << "stage_04/驻足" << "stage_05/5.1" << "stage_04/4.4";
         QTest::newRow("24.4") << "stage_24/24.4" << "stage_24/zhu" << "stage_24/24.3";
         QTest::newRow("last stopover to the conclusion") << "stage_24/zhu" << "conclusion" << "stage_24/24.4";
         QTest::newRow("conclusion") << "conclusion" << "-" << "stage_24/zhu";

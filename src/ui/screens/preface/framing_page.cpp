@@ -1,7 +1,13 @@
 #include "screens/preface/framing_page.h"
 
 #include "content/framing_rules.h"
+#include "journey/handbook_outline.h"
+#include "journey/place_opener.h"
+#include "journey/reading_keys.h"
+#include "journey/resume_keeper.h"
+#include "nav/navigator.h"
 #include "theme/icons.h"
+#include "theme/paper.h"
 #include "theme/theme.h"
 #include "widgets/loading_page.h"
 #include "widgets/card.h"
@@ -28,6 +34,36 @@ FramingPage::FramingPage(const QString &fallbackTitle, QWidget *parent)
     setUpLoadingPage(this, m_bar, m_stack, m_scroll);
 }
 
+FramingPage::~FramingPage()
+{
+    if (m_keeper)
+        m_keeper->flush();
+}
+
+void FramingPage::setReadingPlace(const journey::Place &place)
+{
+    m_place = place;
+    auto *keys = new journey::ReadingKeys(this);
+    auto go = [this](bool forward) {
+        const journey::Outline &outline = journey::handbookOutline();
+        const auto target = forward ? journey::nextPlace(outline, *m_place) : journey::previousPlace(outline, *m_place);
+        if (m_keeper)
+            m_keeper->flush();
+        if (target)
+            journey::openPlace(Navigator::of(this), *target, this);
+    };
+    keys->onNext = [go] { go(true); };
+    keys->onPrevious = [go] { go(false); };
+}
+
+void FramingPage::restorePlace(const journey::ResumePlace &resume)
+{
+    if (m_keeper)
+        m_keeper->restore(resume);
+    else
+        m_restore = resume;
+}
+
 void FramingPage::showTitle(const Json &file)
 {
     m_bar->setTitle(jsonString(file, "title", m_fallbackTitle));
@@ -42,6 +78,12 @@ void FramingPage::showContent(QWidget *content)
     m_scroll->setWidget(content);
     m_scroll->widget()->setAutoFillBackground(false); // the page colour shows through
     m_stack->setCurrentWidget(m_scroll);
+    if (m_place && !m_keeper) {
+        m_keeper = new journey::ResumeKeeper(*m_place, m_scroll, {}, m_scroll);
+        if (m_restore)
+            m_keeper->restore(*m_restore);
+        m_restore.reset();
+    }
 }
 
 void FramingPage::showFailure(const QString &text)
@@ -66,7 +108,7 @@ QLabel *FramingPage::textLabel(const QString &text, int px, int weight, const QC
 {
     auto *l = new QLabel(text);
     l->setFont(theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(theme::inkOnPaper(color).name(QColor::HexArgb)));
     return l;
 }
 
@@ -74,7 +116,7 @@ QLabel *FramingPage::iconLabel(char16_t code, int px, const QColor &color)
 {
     auto *l = new QLabel(icons::text(code));
     l->setFont(theme::iconFont(px));
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(theme::inkOnPaper(color).name(QColor::HexArgb)));
     return l;
 }
 
@@ -108,7 +150,7 @@ QLabel *FramingPage::paragraph(const QString &text, int px, const QColor &color,
     l->setAlignment(alignment);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->setAccessibleName(text);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(theme::inkOnPaper(color).name(QColor::HexArgb)));
     return l;
 }
 
@@ -133,7 +175,7 @@ Card *FramingPage::headerCard(char16_t icon, const QString &label, const QString
 
 void FramingPage::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor::fromRgba(theme::kPageBackground));
+    QPainter(this).fillRect(rect(), theme::currentPaper().page);
 }
 
 } // namespace vz

@@ -74,6 +74,36 @@ CollapsingHeader::CollapsingHeader(const QString &title, const QString &subtitle
     resize(width(), m_expanded);
 }
 
+QToolButton *CollapsingHeader::addAction(char16_t icon, const QString &name)
+{
+    auto *button = new QToolButton(this);
+    button->setText(icons::text(icon));
+    button->setFont(theme::iconFont(24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setStyleSheet(m_back->styleSheet());
+    m_actions.append(button);
+    placeActions();
+    button->show();
+    return button;
+}
+
+void CollapsingHeader::placeActions()
+{
+    int right = width() - kBackLeft;
+    for (QToolButton *button : std::as_const(m_actions)) {
+        right -= kBackSize;
+        button->setGeometry(right, (kToolbarHeight - kBackSize) / 2, kBackSize, kBackSize);
+    }
+}
+
+void CollapsingHeader::resizeEvent(QResizeEvent *)
+{
+    placeActions();
+}
+
 void CollapsingHeader::setScrollOffset(int offset)
 {
     const int h = std::clamp(m_expanded - offset, kToolbarHeight, m_expanded);
@@ -110,7 +140,9 @@ void CollapsingHeader::paintEvent(QPaintEvent *)
         : 0.0;
     QFont titleFont = theme::font(qRound(lerp(kCollapsedTitlePx, kExpandedTitlePx, t)), QFont::Bold);
     const int x = qRound(lerp(kCollapsedTitleX, kExpandedTitleX, t));
-    const QStringList lines = titleLines(m_title, titleFont, width() - x - kRightPadding, t > 0.5 ? 2 : 1);
+    // On the toolbar row the title stops before the actions.
+    const int reserve = t > 0.5 ? kRightPadding : kRightPadding + int(m_actions.size()) * kBackSize;
+    const QStringList lines = titleLines(m_title, titleFont, width() - x - reserve, t > 0.5 ? 2 : 1);
     const QFontMetrics titleMetrics(titleFont);
     const QFont subtitleFont = theme::font(kSubtitlePx);
     const QFontMetrics subtitleMetrics(subtitleFont);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QWidget>
 
 class QToolButton;
@@ -28,15 +29,20 @@ public:
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
     QToolButton *backButton() const { return m_back; }
+    // A round white action at the right end of the toolbar row (an icon-font glyph).
+    QToolButton *addAction(char16_t icon, const QString &name);
+    QList<QToolButton *> actions() const { return m_actions; }
 
 Q_SIGNALS:
     void backPressed();
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
     QRect progressRect() const;
+    void placeActions();
 
     QString m_title;
     QString m_subtitle;
@@ -46,6 +52,7 @@ private:
     bool m_showProgress;
     qreal m_progress = 0;
     QToolButton *m_back;
+    QList<QToolButton *> m_actions;
 };
 
 } // namespace vz::section

@@ -1,5 +1,6 @@
 #include "screens/section/styled_text.h"
 
+#include "theme/paper.h"
 #include "theme/theme.h"
 
 namespace vz::section {
@@ -30,7 +31,7 @@ QString escaped(const QString &text)
 
 QString styledHtml(const QList<markup::ScriptRun> &runs, const TextStyle &style)
 {
-    QString block = QStringLiteral("white-space:pre-wrap;color:%1;").arg(cssColor(style.color));
+    QString block = QStringLiteral("white-space:pre-wrap;color:%1;").arg(cssColor(theme::onPaper(style.color).rgba()));
     if (style.lineHeight > 0)
         block += QStringLiteral("line-height:%1%;").arg(qRound(style.lineHeight * 100));
     QString html = QStringLiteral("<p style=\"margin:0;%1\">").arg(block);
@@ -62,7 +63,7 @@ QLabel *plainLabel(const QString &text, const TextStyle &style, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(style.font());
-    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(cssColor(style.color)));
+    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(cssColor(theme::onPaper(style.color).rgba())));
     return label;
 }
 

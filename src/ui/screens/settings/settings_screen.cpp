@@ -6,6 +6,7 @@
 #include "screens/account/account_delete_screen.h"
 #include "screens/account/contact_screen.h"
 #include "screens/account/privacy_policy_screen.h"
+#include "screens/settings/reading_dark_tile.h"
 #include "screens/settings/settings_tile.h"
 #include "screens/settings/toggle_switch.h"
 #include "services/access_service.h"
@@ -163,6 +164,10 @@ void SettingsScreen::_build()
     darkTile->setObjectName(QStringLiteral("darkModeTile"));
     connect(darkTile, &SettingsTile::clicked, this, [this] { auto t = detached(_toggleDarkMode(!m_darkMode)); });
     column->addWidget(cardOf({darkTile}));
+    column->addSpacing(kCardGap);
+
+    // The reading pages.
+    column->addWidget(cardOf({buildReadingDarkTile(accent)}));
     column->addSpacing(kCardGap);
 
     // Server and updates.
