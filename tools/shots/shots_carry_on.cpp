@@ -7,8 +7,6 @@
 #include "journey/place_opener.h"
 #include "journey/resume_place.h"
 #include "nav/navigator.h"
-#include "screens/home/home_page_new.h"
-#include "widgets/reflow_grid.h"
 #include "screens/section/section_detail_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "store/preferences_store.h"
@@ -59,12 +57,9 @@ static const shots::Registrar homePerStage("home-progress-per-stage", [](shots::
     ctx.showMain(0);
     ctx.settle();
     // The first rows of the grid: stage 4 done, stage 5 on its way.
-    auto *home = ctx.app.navigator()->top()->findChild<HomePageNew *>();
-    if (home && home->stageGrid()) {
-        QScrollArea *area = home->scrollArea();
-        const int y = home->stageGrid()->mapTo(area->widget(), QPoint(0, 0)).y();
-        area->verticalScrollBar()->setValue(y - 90);
-    }
+    ctx.settle(100);
+    for (QScrollArea *area : ctx.app.navigator()->top()->findChildren<QScrollArea *>())
+        area->verticalScrollBar()->setValue(420);
 });
 
 static const shots::Registrar sectionNight("section-night-dark", [](shots::Context &ctx) {
