@@ -135,14 +135,18 @@ private Q_SLOTS:
         QCOMPARE(f.bannerText("bannerWeekly"), weekly);
     }
 
-    void homeReloadsOnlyWhenTheTabIsCreatedAgain()
+    // Coming back from a pushed page refreshes the banner's figures in place; selecting
+    // the tab again builds the page anew with the same figures.
+    void homeFiguresFollowReturnAndTabChange()
     {
         HomeFixture f;
         QTRY_VERIFY(f.home() && f.home()->progressBanner());
+        QWidget *banner = f.home()->progressBanner();
         QVERIFY(vz::test::runVoidTask(AccessService::markRead(QStringLiteral("stage_04"), QStringLiteral("4.1"))));
         f.nav()->push(new PrefaceScreen);
         QVERIFY(f.nav()->pop());
-        QCOMPARE(f.bannerText("bannerStage"), QStringLiteral("启程"));
+        QTRY_COMPARE(f.bannerText("bannerStage"), QStringLiteral("第 4 程"));
+        QCOMPARE(f.home()->progressBanner(), banner);
         f.main->select(1);
         f.main->select(0);
         QTRY_VERIFY(f.home() && f.home()->progressBanner());

@@ -77,13 +77,6 @@ void openTile(SettingsScreen *settings, const char *name)
 
 const Registrar settings("settings", [](Context &ctx) { showSettings(ctx); });
 
-// The reading card with the text size moved off the default.
-const Registrar settingsReading("settings-reading", [](Context &ctx) {
-    auto stored = ctx.env.prefs().setDouble(QStringLiteral("settings_text_scale"), 1.3);
-    Q_UNUSED(stored);
-    showSettings(ctx);
-});
-
 const Registrar serverDialog("settings-server-dialog", [](Context &ctx) {
     openTile(showSettings(ctx), "serverTile");
 });

@@ -41,7 +41,11 @@ void returnOnClose(Screen *opened, QWidget *origin)
 {
     QObject::connect(opened, &Screen::closed, origin, [origin] {
         // After the navigator's own focus change for the screen below.
-        QTimer::singleShot(0, origin, [origin] { moveTo(origin); });
+        // A page replaced by the next one ("下一里") leaves its opener hidden below.
+        QTimer::singleShot(0, origin, [origin] {
+            if (origin->isVisible())
+                moveTo(origin);
+        });
     });
 }
 

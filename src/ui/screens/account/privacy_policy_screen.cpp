@@ -2,6 +2,7 @@
 
 #include "screens/account/page_text.h"
 #include "text/ecma.h"
+#include "theme/paper.h"
 #include "theme/theme.h"
 #include "widgets/title_bar.h"
 
@@ -99,20 +100,20 @@ PrivacyPolicyScreen::PrivacyPolicyScreen(QWidget *parent) : Screen(parent)
     layout->setSpacing(0);
     layout->addWidget(new TitleBar(QStringLiteral("隐私政策")));
     // A paper page in both themes: the policy's brown text needs the light ground.
-    QVBoxLayout *column = account::scrollingColumn(layout, kMargin, kMaxWidth, QColor::fromRgba(theme::kPageBackground));
-    column->addWidget(account::pageText(QStringLiteral("隐私政策"), 22, QFont::Bold, QColor::fromRgba(kHeadingColor)));
+    QVBoxLayout *column = account::scrollingColumn(layout, kMargin, kMaxWidth, theme::currentPaper().page);
+    column->addWidget(account::pageText(QStringLiteral("隐私政策"), 22, QFont::Bold, theme::inkOnPaper(QColor::fromRgba(kHeadingColor))));
     column->addSpacing(8);
     column->addWidget(account::pageText(QStringLiteral("最后更新：2026年9月16日 · 生效版本 V2"), 12, QFont::Normal,
-                                        QColor::fromRgba(kDateColor)));
+                                        theme::inkOnPaper(QColor::fromRgba(kDateColor))));
     column->addSpacing(kSectionGap);
     for (const PolicySection &section : kSections) {
         auto *heading = account::pageText(QString::fromUtf8(section.heading), 16, QFont::Bold,
-                                          QColor::fromRgba(kHeadingColor));
+                                          theme::inkOnPaper(QColor::fromRgba(kHeadingColor)));
         heading->setObjectName(QStringLiteral("policyHeading"));
         column->addWidget(heading);
         column->addSpacing(8);
         auto *body = account::pageText(ecma::trim(QString::fromUtf8(section.body)), 14, QFont::Normal,
-                                       QColor::fromRgba(kBodyColor), 1.8);
+                                       theme::inkOnPaper(QColor::fromRgba(kBodyColor)), 1.8);
         body->setObjectName(QStringLiteral("policyBody"));
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(body);

@@ -3,6 +3,8 @@
 #include "content/content_service.h"
 #include "content/framing_rules.h"
 #include "theme/icons.h"
+#include "theme/paper.h"
+#include "theme/theme.h"
 #include "widgets/card.h"
 
 #include <QHBoxLayout>
@@ -36,6 +38,7 @@ const auto kBlessing = QStringLiteral(
 
 ConclusionScreen::ConclusionScreen(QWidget *parent) : FramingPage(QStringLiteral("全书结语"), parent)
 {
+    setReadingPlace(journey::Place::conclusion());
     _loadConclusionData();
 }
 
@@ -58,7 +61,7 @@ QWidget *ConclusionScreen::_buildContent(const Json &file)
     if (!review.isEmpty()) {
         auto *card = new Card;
         card->setObjectName(QStringLiteral("reviewCard"));
-        card->setColor(Qt::white);
+        card->setColor(theme::onPaper(QColor(Qt::white)));
         card->setRadius(kRadius);
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(20, 16, 20, 18);
@@ -105,7 +108,7 @@ Card *ConclusionScreen::_buildBlessingCard()
 {
     auto *card = new Card;
     card->setObjectName(QStringLiteral("blessingCard"));
-    card->setColor(Qt::white);
+    card->setColor(theme::onPaper(QColor(Qt::white)));
     card->setBorder(QColor::fromRgba(kAmberBorder), 1);
     card->setRadius(kRadius);
     auto *col = new QVBoxLayout(card);
@@ -120,7 +123,7 @@ Card *ConclusionScreen::_buildMapCard()
 {
     auto *card = new Card;
     card->setObjectName(QStringLiteral("mapCard"));
-    card->setColor(QColor::fromRgba(kMapBackground));
+    card->setColor(theme::onPaper(kMapBackground));
     card->setBorder(QColor::fromRgba(kGoldBorder), 1);
     card->setRadius(kRadius);
     auto *col = new QVBoxLayout(card);

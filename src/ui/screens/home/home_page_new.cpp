@@ -1,9 +1,12 @@
 #include "screens/home/home_page_new.h"
 
 #include "content/content_service.h"
+#include "journey/handbook_outline.h"
 #include "nav/navigator.h"
 #include "platform/environment.h"
 #include "screens/conclusion/conclusion_screen.h"
+#include "screens/home/resume_card.h"
+#include "screens/home/stage_progress_row.h"
 #include "screens/preface/preface_screen.h"
 #include "screens/search/search_screen.h"
 #include "screens/stage/stage_detail_screen_new.h"
@@ -19,6 +22,7 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -149,6 +153,10 @@ void HomePageNew::_showIndex(Json index)
     }
 
     auto *arrows = new focus::ArrowKeys(this);
+    m_resumeCard = new ResumeCard;
+    connect(m_resumeCard, &Card::clicked, this, [this] { openResume(); });
+    arrows->watch(m_resumeCard);
+    m_bodyLayout->insertWidget(0, m_resumeCard);
     Card *preface = _buildFramingCard(kIconBook, QStringLiteral("前言"), QStringLiteral("在地上，慢慢长成"),
                                       QStringLiteral("一棵树的故事，和一群路人的故事"), kBrownFrom, kBrownTo);
     connect(preface, &Card::clicked, this, [this, preface] { _open(new PrefaceScreen, preface); });
@@ -180,6 +188,7 @@ void HomePageNew::_showIndex(Json index)
         _showProgress(*m_progress);
     _applyWidthRules();
     m_stack->setCurrentWidget(m_scroll);
+    _refreshFigures();
 }
 
 void HomePageNew::_showProgress(const home::ProgressSummary &summary)
@@ -337,6 +346,13 @@ Card *HomePageNew::_buildStageCard(const Json &record, int position)
     QColor meta = QColor::fromRgba(kStageText);
     meta.setAlphaF(0.75);
     addLine(home::stageMeta(record), 11, meta);
+    auto *progress = new StageProgressRow(QColor::fromRgba(kStageText));
+    const journey::StageOutline *outline = journey::findStage(journey::handbookOutline(), id);
+    m_stageRows.append({progress, id, outline ? outline->numbered : QStringList()});
+    auto *progressLine = new QHBoxLayout;
+    progressLine->setContentsMargins(8, 2, 8, 0);
+    progressLine->addWidget(progress);
+    column->addLayout(progressLine);
     column->addStretch(1);
 
     connect(card, &Card::clicked, this, [this, card, id, record] { _open(new StageDetailScreenNew(id, record), card); });
@@ -350,7 +366,8 @@ void HomePageNew::_open(Screen *screen, QWidget *card)
         delete screen;
         return;
     }
-    focus::returnOnClose(screen, card);
+    if (card)
+        focus::returnOnClose(screen, card);
     nav->push(screen);
 }
 
@@ -370,6 +387,18 @@ bool HomePageNew::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_scroll && event->type() == QEvent::Resize)
         _applyWidthRules();
+    // The banner's "你读到这里" opens the last reading place, as the resume card does.
+    if (watched->property("resumeLink").toBool()) {
+        const bool click = event->type() == QEvent::MouseButtonRelease;
+        const bool key = event->type() == QEvent::KeyPress
+            && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter
+                || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space);
+        if (click || key) {
+            openResume();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

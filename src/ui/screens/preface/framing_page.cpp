@@ -1,7 +1,13 @@
 #include "screens/preface/framing_page.h"
 
 #include "content/framing_rules.h"
+#include "journey/handbook_outline.h"
+#include "journey/place_opener.h"
+#include "journey/reading_keys.h"
+#include "journey/resume_keeper.h"
+#include "nav/navigator.h"
 #include "theme/icons.h"
+#include "theme/paper.h"
 #include "theme/theme.h"
 #include "widgets/loading_page.h"
 #include "widgets/card.h"
@@ -31,6 +37,36 @@ FramingPage::FramingPage(const QString &fallbackTitle, QWidget *parent)
     new textsize::PageTextSize(this, [scroll = m_scroll] { return scroll; });
 }
 
+FramingPage::~FramingPage()
+{
+    if (m_keeper)
+        m_keeper->flush();
+}
+
+void FramingPage::setReadingPlace(const journey::Place &place)
+{
+    m_place = place;
+    auto *keys = new journey::ReadingKeys(this);
+    auto go = [this](bool forward) {
+        const journey::Outline &outline = journey::handbookOutline();
+        const auto target = forward ? journey::nextPlace(outline, *m_place) : journey::previousPlace(outline, *m_place);
+        if (m_keeper)
+            m_keeper->flush();
+        if (target)
+            journey::openPlace(Navigator::of(this), *target, this);
+    };
+    keys->onNext = [go] { go(true); };
+    keys->onPrevious = [go] { go(false); };
+}
+
+void FramingPage::restorePlace(const journey::ResumePlace &resume)
+{
+    if (m_keeper)
+        m_keeper->restore(resume);
+    else
+        m_restore = resume;
+}
+
 void FramingPage::showTitle(const Json &file)
 {
     m_bar->setTitle(jsonString(file, "title", m_fallbackTitle));
@@ -45,6 +81,12 @@ void FramingPage::showContent(QWidget *content)
     m_scroll->setWidget(content);
     m_scroll->widget()->setAutoFillBackground(false); // the page colour shows through
     m_stack->setCurrentWidget(m_scroll);
+    if (m_place && !m_keeper) {
+        m_keeper = new journey::ResumeKeeper(*m_place, m_scroll, {}, m_scroll);
+        if (m_restore)
+            m_keeper->restore(*m_restore);
+        m_restore.reset();
+    }
 }
 
 void FramingPage::showFailure(const QString &text)
@@ -70,7 +112,7 @@ QLabel *FramingPage::textLabel(const QString &text, int px, int weight, const QC
     auto *l = new QLabel(text);
     l->setFont(theme::font(px, weight));
     reading::followTextScale(l, px);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(theme::inkOnPaper(color).name(QColor::HexArgb)));
     return l;
 }
 
@@ -80,7 +122,7 @@ QLabel *FramingPage::iconLabel(char16_t code, int px, const QColor &color)
     l->setFont(theme::iconFont(px));
     // Icons grow with the headings they stand beside.
     reading::followTextScale(l, px);
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name(QColor::HexArgb)));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(theme::inkOnPaper(color).name(QColor::HexArgb)));
     return l;
 }
 
@@ -100,7 +142,7 @@ QHBoxLayout *FramingPage::headingRow(char16_t icon, int iconPx, const QString &t
 QLabel *FramingPage::paragraph(const QString &text, int px, const QColor &color, qreal lineHeight,
                                Qt::Alignment alignment, bool italic)
 {
-    const reading::TextStyle style{color.rgba(), qreal(px), false, italic, lineHeight};
+    const reading::TextStyle style{theme::inkOnPaper(color).rgba(), qreal(px), false, italic, lineHeight};
     return new reading::ReadingText(text, style, alignment);
 }
 
@@ -125,7 +167,7 @@ Card *FramingPage::headerCard(char16_t icon, const QString &label, const QString
 
 void FramingPage::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor::fromRgba(theme::kPageBackground));
+    QPainter(this).fillRect(rect(), theme::currentPaper().page);
 }
 
 } // namespace vz

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "journey/resume_place.h"
 #include "nav/screen.h"
 #include "text/json.h"
 
 #include <QColor>
+#include <QPointer>
+
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -15,6 +19,9 @@ namespace vz {
 
 class Card;
 class TitleBar;
+namespace journey {
+class ResumeKeeper;
+}
 
 // The frame shared by the preface and the conclusion: a title bar with a back arrow, a
 // loading ring until the file has arrived, then a scrolling column of cards on the
@@ -22,10 +29,16 @@ class TitleBar;
 class FramingPage : public Screen {
     Q_OBJECT
 public:
+    ~FramingPage() override;
     bool isLoading() const { return m_loading; }
+    // Reopens a stored reading place (its scroll position) once the page is shown.
+    void restorePlace(const journey::ResumePlace &resume);
 
 protected:
     explicit FramingPage(const QString &fallbackTitle, QWidget *parent = nullptr);
+    // The page is a reading place: it is kept for "继续阅读", and Ctrl+Left/Right lead
+    // along the handbook from it.
+    void setReadingPlace(const journey::Place &place);
 
     // Title and optional second line from the loaded file.
     void showTitle(const Json &file);
@@ -56,6 +69,9 @@ private:
     QStackedLayout *m_stack;
     QScrollArea *m_scroll;
     bool m_loading = true;
+    std::optional<journey::Place> m_place;
+    std::optional<journey::ResumePlace> m_restore;
+    QPointer<journey::ResumeKeeper> m_keeper;
 };
 
 } // namespace vz

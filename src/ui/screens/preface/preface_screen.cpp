@@ -3,6 +3,8 @@
 #include "content/asset_reader.h"
 #include "content/framing_rules.h"
 #include "theme/icons.h"
+#include "theme/paper.h"
+#include "theme/theme.h"
 #include "widgets/card.h"
 
 #include <QCoroTask>
@@ -51,6 +53,7 @@ QCoro::Task<std::optional<Json>> readPreface()
 
 PrefaceScreen::PrefaceScreen(QWidget *parent) : FramingPage(QStringLiteral("前言"), parent)
 {
+    setReadingPlace(journey::Place::preface());
     _loadPrefaceData();
 }
 
@@ -80,7 +83,7 @@ QWidget *PrefaceScreen::_buildContent(const Json &file)
     if (!opening.isEmpty()) {
         auto *card = new Card;
         card->setObjectName(QStringLiteral("openingCard"));
-        card->setColor(Qt::white);
+        card->setColor(theme::onPaper(QColor(Qt::white)));
         card->setRadius(kRadius);
         auto *col = new QVBoxLayout(card);
         col->setContentsMargins(20, 16, 20, 18);
@@ -104,7 +107,7 @@ Card *PrefaceScreen::_buildSectionCard(const Json &section)
     card->setObjectName(QStringLiteral("prefaceSection"));
     card->setProperty("sectionId", id);
     card->setProperty("styleIcon", int(style.icon));
-    card->setColor(QColor::fromRgba(style.background));
+    card->setColor(theme::onPaper(style.background));
     QColor border = accent;
     border.setAlphaF(0.3);
     card->setBorder(border, 1);

@@ -76,6 +76,36 @@ CollapsingHeader::CollapsingHeader(const QString &title, const QString &subtitle
     resize(width(), m_expanded);
 }
 
+QToolButton *CollapsingHeader::addAction(char16_t icon, const QString &name)
+{
+    auto *button = new QToolButton(this);
+    button->setText(icons::text(icon));
+    button->setFont(theme::iconFont(24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setStyleSheet(m_back->styleSheet());
+    m_actions.append(button);
+    placeActions();
+    button->show();
+    return button;
+}
+
+void CollapsingHeader::placeActions()
+{
+    int right = width() - kBackLeft;
+    for (QToolButton *button : std::as_const(m_actions)) {
+        right -= kBackSize;
+        button->setGeometry(right, (kToolbarHeight - kBackSize) / 2, kBackSize, kBackSize);
+    }
+}
+
+void CollapsingHeader::resizeEvent(QResizeEvent *)
+{
+    placeActions();
+}
+
 void CollapsingHeader::setScrollOffset(int offset)
 {
     const int h = std::clamp(m_expanded - offset, kToolbarHeight, m_expanded);
@@ -110,15 +140,23 @@ QFont CollapsingHeader::titleFont() const
     // A title that needs both lines gets a smaller collapsed size, so the pair fits the
     // toolbar height.
     const bool oneLine = QFontMetrics(theme::font(kCollapsedTitlePx, QFont::Bold)).horizontalAdvance(m_title)
-                         <= width() - kCollapsedTitleX - kRightPadding;
+                         <= width() - kCollapsedTitleX - collapsedReserve();
     const int collapsedPx = oneLine ? kCollapsedTitlePx : kCollapsedTwoLinePx;
     return theme::font(qRound(lerp(collapsedPx, kExpandedTitlePx, openness())), QFont::Bold);
 }
 
+int CollapsingHeader::collapsedReserve() const
+{
+    // On the toolbar row the title stops before the actions.
+    return kRightPadding + int(m_actions.size()) * kBackSize;
+}
+
 QStringList CollapsingHeader::shownTitleLines() const
 {
-    const int x = qRound(lerp(kCollapsedTitleX, kExpandedTitleX, openness()));
-    return titleLines(m_title, titleFont(), width() - x - kRightPadding, kTitleLines);
+    const qreal t = openness();
+    const int x = qRound(lerp(kCollapsedTitleX, kExpandedTitleX, t));
+    const int reserve = t > 0.5 ? kRightPadding : collapsedReserve();
+    return titleLines(m_title, titleFont(), width() - x - reserve, kTitleLines);
 }
 
 void CollapsingHeader::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QWidget>
 
 class QToolButton;
@@ -30,18 +31,24 @@ public:
     QToolButton *backButton() const { return m_back; }
     // The title as drawn at the bar's present height: at most two lines, the last elided.
     QStringList shownTitleLines() const;
+    // A round white action at the right end of the toolbar row (an icon-font glyph).
+    QToolButton *addAction(char16_t icon, const QString &name);
+    QList<QToolButton *> actions() const { return m_actions; }
 
 Q_SIGNALS:
     void backPressed();
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
     QRect progressRect() const;
     // How far the bar is open: 0 at the toolbar height, 1 fully expanded.
     qreal openness() const;
     QFont titleFont() const;
+    void placeActions();
+    int collapsedReserve() const;
 
     QString m_title;
     QString m_subtitle;
@@ -51,6 +58,7 @@ private:
     bool m_showProgress;
     qreal m_progress = 0;
     QToolButton *m_back;
+    QList<QToolButton *> m_actions;
 };
 
 } // namespace vz::section

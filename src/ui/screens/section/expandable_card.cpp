@@ -1,6 +1,7 @@
 #include "screens/section/expandable_card.h"
 
 #include "theme/icons.h"
+#include "theme/paper.h"
 #include "theme/theme.h"
 #include "widgets/reading_text.h"
 
@@ -65,7 +66,7 @@ private:
 } // namespace
 
 ExpandableCard::ExpandableCard(const QString &icon, const QString &title, const QColor &color, QWidget *parent)
-    : QFrame(parent), m_color(color), m_header(new QWidget), m_title(new QLabel(title)), m_chevron(new QLabel),
+    : QFrame(parent), m_color(theme::onPaper(color)), m_header(new QWidget), m_title(new QLabel(title)), m_chevron(new QLabel),
       m_body(new QWidget), m_bodyLayout(new QVBoxLayout(m_body))
 {
     setContentsMargins(kShadow, kShadow - 2, kShadow, kShadow + 2 + kBottomGap);
@@ -76,15 +77,15 @@ ExpandableCard::ExpandableCard(const QString &icon, const QString &title, const 
     auto *row = new QHBoxLayout(m_header);
     row->setContentsMargins(kPadding, 12, kPadding - 4, 12);
     row->setSpacing(12);
-    row->addWidget(new IconSquare(icon, color, m_header));
+    row->addWidget(new IconSquare(icon, m_color, m_header));
     m_title->setFont(theme::font(kTitlePx, QFont::Bold));
     reading::followTextScale(m_title, kTitlePx);
     m_title->setWordWrap(true);
-    m_title->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(color.name()));
+    m_title->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(m_color.name()));
     m_title->setTextFormat(Qt::PlainText);
     row->addWidget(m_title, 1);
     m_chevron->setFont(theme::iconFont(kChevronPx));
-    m_chevron->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(withAlpha(color, kChevronAlpha).name(QColor::HexArgb)));
+    m_chevron->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(withAlpha(m_color, kChevronAlpha).name(QColor::HexArgb)));
     m_chevron->setText(icons::text(icons::kExpandMore));
     row->addWidget(m_chevron);
     m_header->setCursor(Qt::PointingHandCursor);
@@ -128,12 +129,14 @@ bool ExpandableCard::eventFilter(QObject *watched, QEvent *event)
             auto *e = static_cast<QMouseEvent *>(event);
             if (e->button() == Qt::LeftButton && m_header->rect().contains(e->position().toPoint())) {
                 setExpanded(!m_expanded);
+                Q_EMIT toggledByReader(m_expanded);
                 return true;
             }
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
                 setExpanded(!m_expanded);
+                Q_EMIT toggledByReader(m_expanded);
                 return true;
             }
         } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
@@ -156,7 +159,7 @@ void ExpandableCard::paintEvent(QPaintEvent *)
     }
     QPainterPath path;
     path.addRoundedRect(card, kRadius, kRadius);
-    p.fillPath(path, Qt::white);
+    p.fillPath(path, theme::onPaper(QColor(Qt::white)));
     p.setPen(QPen(withAlpha(m_color, kBorderAlpha), 1));
     p.drawPath(path);
     if (m_header->hasFocus()) {

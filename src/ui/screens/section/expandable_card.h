@@ -27,6 +27,8 @@ public:
 
 Q_SIGNALS:
     void expandedChanged(bool expanded);
+    // The reader opened or closed the card (a click, Enter or Space), not the program.
+    void toggledByReader(bool expanded);
 
 protected:
     void paintEvent(QPaintEvent *) override;

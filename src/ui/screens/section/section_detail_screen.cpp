@@ -2,6 +2,7 @@
 
 #include "content/content_service.h"
 #include "content/identifiers.h"
+#include "journey/resume_keeper.h"
 #include "nav/navigator.h"
 #include "screens/search/search_screen.h"
 #include "screens/section/collapsing_header.h"
@@ -11,6 +12,7 @@
 #include "screens/section/section_style.h"
 #include "services/access_service.h"
 #include "theme/icons.h"
+#include "theme/paper.h"
 #include "theme/theme.h"
 #include "widgets/text_size.h"
 #include "widgets/title_bar.h"
@@ -86,9 +88,19 @@ QLabel *messageLabel(const QString &text, QRgb color)
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(theme::font(kMessagePx));
-    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(color).name()));
+    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(theme::onPaper(color).name()));
     return label;
 }
+
+// The scrolled column of a page. The scroll view sizes it by its height for the width it
+// gets, but also never below its minimum height; the layout's minimum adds up each wrapped
+// text's minimum, which on a wide window is taller than the laid-out text, so the page
+// scrolled hundreds of pixels into blank space once several cards were open. The height
+// for the width is the only height that counts.
+class ScrollContent final : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return QSize(QWidget::minimumSizeHint().width(), 0); }
+};
 
 // A scroll view whose pinned header lies over the top of the scrolled column and shrinks
 // as it scrolls.
@@ -104,7 +116,7 @@ public:
         m_scroll->viewport()->setAutoFillBackground(false);
         m_scroll->verticalScrollBar()->setStyleSheet(QLatin1String(kVerticalScrollBarCss));
 
-        auto *content = new QWidget;
+        auto *content = new ScrollContent;
         content->setAutoFillBackground(false);
         auto *outer = new QVBoxLayout(content);
         outer->setContentsMargins(0, 0, 0, 0);
@@ -161,11 +173,16 @@ SectionDetailScreen::SectionDetailScreen(QString stageId, QString sectionId, QSt
     _loadReadState();
 }
 
-SectionDetailScreen::~SectionDetailScreen() = default;
+SectionDetailScreen::~SectionDetailScreen()
+{
+    // Before the cards go: the place is kept with the cards that are open now.
+    if (m_keeper)
+        m_keeper->flush();
+}
 
 void SectionDetailScreen::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor::fromRgba(kPageBackground));
+    QPainter(this).fillRect(rect(), theme::currentPaper().sectionPage);
 }
 
 void SectionDetailScreen::setPage(QWidget *page)
@@ -258,6 +275,10 @@ ParsedSection SectionDetailScreen::_parseAll(const QString &content) const
 
 void SectionDetailScreen::_buildContent()
 {
+    if (m_keeper)
+        m_keeper->flush();
+    m_keeper = nullptr;
+    m_cards.clear();
     m_scroll = nullptr;
     m_header = nullptr;
     m_readMark = nullptr;
@@ -319,8 +340,10 @@ QWidget *SectionDetailScreen::_buildNormalPage(const ParsedSection &parsed, cons
         list->addWidget(buildBodyCard(heading.join(u'\n')));
         list->addSpacing(kHeadingGap);
     }
+    QList<QWidget *> blockWidgets;
     if (!parsed.sections.isEmpty()) {
-        for (QWidget *card : buildAllSectionCards(parsed.sections, m_stageId))
+        blockWidgets = buildAllSectionCards(parsed.sections, m_stageId);
+        for (QWidget *card : std::as_const(blockWidgets))
             list->addWidget(card);
         list->addSpacing(kAfterCards);
     } else {
@@ -336,6 +359,7 @@ QWidget *SectionDetailScreen::_buildNormalPage(const ParsedSection &parsed, cons
     m_header = header;
     m_scroll = page->scroll();
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SectionDetailScreen::_onScrolled);
+    _attachCarryOn(list, blockWidgets);
     return page;
 }
 
@@ -364,6 +388,7 @@ QWidget *SectionDetailScreen::_buildStopoverContent(const QString &content)
     auto *page = new PinnedHeaderPage(header, column);
     m_header = header;
     m_scroll = page->scroll();
+    _attachCarryOn(list, {});
     return page;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nav/screen.h"
+#include "journey/resume_place.h"
 #include "parser/section_parser.h"
 #include "text/json.h"
 
@@ -8,18 +9,24 @@
 #include <QPointer>
 
 class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
 class TestSectionScreen;
 
 namespace vz {
 
 namespace section {
 class CollapsingHeader;
+class ExpandableCard;
 class PageFind;
 class ReadMark;
 } // namespace section
 namespace textsize {
 class PageTextSize;
 } // namespace textsize
+namespace journey {
+class ResumeKeeper;
+} // namespace journey
 
 // The reading page of one section, notice or stopover. A section or notice is parsed into
 // blocks and shown as a heading card and one expandable card per block, under a collapsing
@@ -41,6 +48,15 @@ public:
     void revealSearch(const QString &query, int block);
     section::PageFind *pageFind() const { return m_find; }
 
+    // Carrying on (section_carry_on.cpp): the place this page shows; reopening a stored
+    // place (its cards and scroll position, applied once the page is built); opening and
+    // closing every block; going to the next or previous place of the walk.
+    journey::Place place() const;
+    void restorePlace(const journey::ResumePlace &resume);
+    QList<section::ExpandableCard *> blockCards() const;
+    void setAllExpanded(bool expanded);
+    bool goToAdjacent(bool forward);
+
 protected:
     void paintEvent(QPaintEvent *) override;
 
@@ -59,6 +75,11 @@ private:
     QWidget *_buildReadMark();
     QCoro::Task<> _markCurrentRead();
     void _onScrolled(int offset);
+    // Adds what carries the reader on to a built page: the resume keeper, the "下一里"
+    // button after `list`'s last item, the expand-all action, and the keys.
+    void _attachCarryOn(QVBoxLayout *list, QList<QWidget *> blockWidgets);
+    void _revealCard(section::ExpandableCard *card);
+    void _updateExpandAction();
     void setPage(QWidget *page);
 
     QString m_stageId;
@@ -77,6 +98,12 @@ private:
     QPointer<section::ReadMark> m_readMark;
     textsize::PageTextSize *m_textSize;
     section::PageFind *m_find = nullptr;
+
+
+    std::optional<journey::ResumePlace> m_restore;
+    QPointer<journey::ResumeKeeper> m_keeper;
+    QList<QPointer<section::ExpandableCard>> m_cards;
+    QPointer<QToolButton> m_expandAction;
 };
 
 } // namespace vz

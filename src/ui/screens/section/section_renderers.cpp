@@ -2,6 +2,8 @@
 
 #include "screens/section/expandable_card.h"
 #include "screens/section/styled_text.h"
+#include "theme/paper.h"
+#include "theme/theme.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -80,7 +82,7 @@ protected:
         }
         QPainterPath path;
         path.addRoundedRect(card, kPageCardRadius, kPageCardRadius);
-        p.fillPath(path, Qt::white);
+        p.fillPath(path, theme::onPaper(QColor(Qt::white)));
         if (m_strip) {
             p.save();
             p.setClipPath(path);
@@ -111,7 +113,7 @@ public:
         setFrameShape(QFrame::NoFrame);
         setStyleSheet(QStringLiteral("QScrollArea#sectionTable{background:transparent;border:1px solid #%1;"
                                      "border-radius:%2px;}")
-                          .arg(kTableLine & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                          .arg(theme::currentPaper().line.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                           .arg(kTableRadius));
         viewport()->setAutoFillBackground(false);
         horizontalScrollBar()->setStyleSheet(QLatin1String(kHorizontalScrollBarCss));
@@ -161,9 +163,10 @@ QLabel *tableCell(const QString &text, bool header, bool lastColumn, bool lastRo
 {
     const TextStyle &style = header ? kTableHeader : kTableBody;
     QLabel *cell = plainLabel(text, style);
-    const QString line = QStringLiteral("#%1").arg(kTableLine & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    const theme::Paper &paper = theme::currentPaper();
+    const QString line = theme::css(paper.line);
     QString css = QStringLiteral("QLabel{color:#%1;padding:%2px %3px;border:0 solid %4;")
-                      .arg(style.color & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                      .arg(theme::onPaper(style.color).rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                       .arg(kCellPadV)
                       .arg(kCellPadH)
                       .arg(line);
@@ -172,7 +175,7 @@ QLabel *tableCell(const QString &text, bool header, bool lastColumn, bool lastRo
         css += QStringLiteral("border-right-width:1px;");
     if (!lastRow)
         css += QStringLiteral("border-bottom-width:1px;");
-    css += header ? QStringLiteral("background:%1;}").arg(withAlpha(kTableHeaderFill, qAlpha(kTableHeaderFill) / 255.0).name(QColor::HexArgb))
+    css += header ? QStringLiteral("background:%1;}").arg(theme::css(paper.tableHeaderFill))
                   : QStringLiteral("background:transparent;}");
     cell->setStyleSheet(css);
     return cell;

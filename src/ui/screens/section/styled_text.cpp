@@ -1,5 +1,6 @@
 #include "screens/section/styled_text.h"
 
+#include "theme/paper.h"
 #include "theme/theme.h"
 
 namespace vz::section {
@@ -20,8 +21,19 @@ StyledText::StyledText(const QString &text, const TextStyle &style, QWidget *par
 {
 }
 
+namespace {
+
+// The style's ink as it shows on the current paper (dark pages at night).
+TextStyle onCurrentPaper(TextStyle style)
+{
+    style.color = theme::onPaper(style.color).rgba();
+    return style;
+}
+
+} // namespace
+
 StyledText::StyledText(QList<markup::ScriptRun> runs, const TextStyle &style, QWidget *parent)
-    : reading::ReadingText(spansOf(runs), style, Qt::AlignLeft, reading::currentScale(), parent),
+    : reading::ReadingText(spansOf(runs), onCurrentPaper(style), Qt::AlignLeft, reading::currentScale(), parent),
       m_runs(std::move(runs))
 {
 }

@@ -6,6 +6,7 @@
 #include "screens/account/account_delete_screen.h"
 #include "screens/account/contact_screen.h"
 #include "screens/account/privacy_policy_screen.h"
+#include "screens/settings/reading_dark_tile.h"
 #include "screens/settings/settings_tile.h"
 #include "screens/settings/text_size_row.h"
 #include "screens/settings/toggle_switch.h"
@@ -167,8 +168,8 @@ void SettingsScreen::_build()
     column->addWidget(cardOf({darkTile}));
     column->addSpacing(kCardGap);
 
-    // Reading.
-    column->addWidget(cardOf({new TextSizeRow(accent)}));
+    // The reading pages: text size and dark pages at night.
+    column->addWidget(cardOf({new TextSizeRow(accent), buildReadingDarkTile(accent)}));
     column->addSpacing(kCardGap);
 
     // Server and updates.

@@ -8,6 +8,7 @@
 #include "screens/stage/section_card.h"
 #include "services/access_service.h"
 #include "theme/icons.h"
+#include "theme/paper.h"
 #include "theme/theme.h"
 #include "widgets/loading_page.h"
 #include "widgets/card.h"
@@ -52,7 +53,7 @@ QLabel *textLabel(const QString &text, int px, int weight, QColor color, bool wr
 {
     auto *l = new QLabel(text);
     l->setFont(theme::font(px, weight));
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(css(color)));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(css(theme::inkOnPaper(color))));
     l->setWordWrap(wrap);
     if (wrap)
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -63,7 +64,7 @@ QLabel *iconLabel(char16_t code, int px, QColor color)
 {
     auto *l = new QLabel(icons::text(code));
     l->setFont(theme::iconFont(px));
-    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(css(color)));
+    l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(css(theme::inkOnPaper(color))));
     return l;
 }
 
@@ -73,7 +74,7 @@ Card *textCard(char16_t icon, const QString &heading, const QString &text, QRgb 
 {
     auto *card = new Card;
     card->setObjectName(objectName);
-    card->setColor(QColor::fromRgba(background));
+    card->setColor(theme::onPaper(background));
     QColor border = QColor::fromRgba(accent);
     border.setAlphaF(0.25);
     card->setBorder(border, 1);
@@ -325,7 +326,7 @@ bool StageDetailScreenNew::eventFilter(QObject *watched, QEvent *event)
 
 void StageDetailScreenNew::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor::fromRgba(theme::kPageBackground));
+    QPainter(this).fillRect(rect(), theme::currentPaper().page);
 }
 
 } // namespace vz

@@ -31,6 +31,9 @@ public:
     StageDetailScreenNew(QString stageId, Json stageRecord, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
+    QString stageId() const { return m_stageId; }
+    // Loads the read marks again (a section page opened from elsewhere has closed).
+    void reloadReadMarks() { _loadReadIds(); }
     ReflowGrid *sectionGrid() const { return m_grid; }
     QStringList readIds() const { return m_readIds; }
 
