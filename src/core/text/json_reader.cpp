@@ -38,27 +38,31 @@ public:
     bool key(string_t &name)
     {
         m_numberLast = false;
-        if (m_open.size() == 1)
-            m_lastMemberDone = false;
+        const bool topLevel = m_open.size() == 1;
         Open &top = m_open.back();
         auto &members = *top.value->get_ptr<Json::object_t *>();
-        if (const auto at = top.find(members, name)) {
-            m_slot = &members.begin()[std::ptrdiff_t(*at)].second;
-            m_lastMember = *at;
-            return true;
+        std::size_t at = 0;
+        if (const auto found = top.find(members, name)) {
+            at = *found;
+        } else {
+            members.emplace_back(std::move(name), nullptr);
+            top.added(members);
+            at = members.size() - 1;
         }
-        members.emplace_back(std::move(name), nullptr);
-        top.added(members);
-        m_slot = &members.back().second;
-        m_lastMember = members.size() - 1;
+        m_slot = &members.begin()[std::ptrdiff_t(at)].second;
+        if (topLevel) {
+            m_lastMember = at;
+            m_lastMemberDone = false;
+        }
         return true;
     }
 
     template <class Exception>
-    bool parse_error(std::size_t, const std::string &, const Exception &ex)
+    bool parse_error(std::size_t, const std::string &lastToken, const Exception &ex)
     {
-        // A number that ends the text may be the cut-off start of a longer one.
-        if (m_numberLast && endsInNumber)
+        // A number that ends the text may be the cut-off start of a longer one (unless the
+        // text ends inside a string that followed it).
+        if (m_numberLast && endsInNumber && lastToken.find('"') == std::string::npos)
             m_lastMemberDone = false;
         return fail(QString::fromUtf8(ex.what()));
     }
