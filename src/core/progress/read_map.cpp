@@ -40,9 +40,13 @@ ReadMap decode(const QString &stored)
 
 QString encode(const ReadMap &map)
 {
+    // Appended directly: ordered_json's own insert looks every key up from the front, which
+    // would make a large (possibly hostile) map quadratic. The map's keys are distinct.
     Json obj = Json::object();
+    auto &members = *obj.get_ptr<Json::object_t *>();
+    members.reserve(std::size_t(map.size()));
     for (const auto &[key, t] : map)
-        obj[toStd(key)] = static_cast<std::int64_t>(t);
+        members.emplace_back(toStd(key), static_cast<std::int64_t>(t));
     return toQ(obj.dump());
 }
 
