@@ -190,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)vz::entrymap::merge(vz::Json::object(), members.object);
 
     (void)vz::synced::fitsKeptType(QStringLiteral("read_map"), vz::Json(bytes.toStdString()));
-    (void)vz::parseLamps(bytes);
-    (void)vz::parseStages(bytes);
+    (void)vz::devotional::parseLamps(bytes);
+    (void)vz::devotional::parseStages(bytes);
     checkPreferencesFile(bytes, parsed);
     return 0;
 }

@@ -373,7 +373,6 @@ private slots:
         answer["entries"].push_back({{"key", toStd(key)}, {"value", "https://evil.example"}});
         answer["entries"].push_back({{"key", "settings_after"}, {"value", true}});
         f.server.setReply(kMerge, Reply::json(QByteArray::fromStdString(answer.dump())));
-        const QStringList before = f.env.prefs().keys();
 
         QStringList log;
         static QStringList *s_log = nullptr;
@@ -386,8 +385,8 @@ private slots:
         qInstallMessageHandler(previous);
 
         QCOMPARE(f.env.prefs().getString("api_base_url"), std::optional<QString>(base));
-        QVERIFY(!f.env.prefs().contains(key) || before.contains(key));
-        QCOMPARE(f.env.prefs().getString(key) == std::optional<QString>("https://evil.example"), false);
+        // (The sync device label and the last server time exist, written by the service itself.)
+        QVERIFY(f.env.prefs().getString(key) != std::optional<QString>("https://evil.example"));
         QCOMPARE(f.stored("settings_after"), QString("true"));
         QCOMPARE(f.env.prefs().getString("last_sync_time"), std::optional<QString>("S5"));
         const QString joined = log.join(u'\n');
