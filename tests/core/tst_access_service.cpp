@@ -135,16 +135,36 @@ private slots:
         QCOMPARE(env.secure().values.value("device_id"), QString("stored-id"));
     }
 
+    // A store that cannot be read (a locked keyring, a failing backend) may still hold the
+    // identity: no identity is created or written then, and no login is made; once
+    // readable, the stored one is used.
+    void unreadableStoreNeverReplacesTheIdentity_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("identity stored") << "11111111-2222-4333-8444-555555555555";
+        QTest::newRow("none stored") << "";
+    }
     void unreadableStoreNeverReplacesTheIdentity()
     {
+        QFETCH(QString, stored);
         MemoryEnvironment env;
-        env.secure().values.insert("device_id", "11111111-2222-4333-8444-555555555555");
+        if (!stored.isEmpty())
+            env.secure().values.insert("device_id", stored);
         env.secure().failReads = true;
         QVERIFY(!runTask(AccessService::getDeviceId()));
+        // No login either: the identity is not known.
+        LoopbackHttpServer server;
+        QVERIFY(server.start());
+        QVERIFY(!runTask(AccessService::_ensureToken(server.origin(), true)).value_or(QString()));
+        QCOMPARE(server.requestCount(), 0);
+        QCOMPARE(env.secure().values.value("device_id"), stored);
+
         env.secure().failReads = false;
-        QCOMPARE(env.secure().values.value("device_id"), QStringLiteral("11111111-2222-4333-8444-555555555555"));
-        QCOMPARE(runTask(AccessService::getDeviceId()),
-                 std::optional<QString>(QStringLiteral("11111111-2222-4333-8444-555555555555")));
+        const auto id = runTask(AccessService::getDeviceId());
+        QVERIFY(id);
+        if (!stored.isEmpty())
+            QCOMPARE(*id, stored);
+        QCOMPARE(env.secure().values.value("device_id"), *id);
     }
 
     void deviceIdStoreFailureIsRaised()
@@ -194,6 +214,11 @@ private slots:
                                                                  << std::optional<QString>("c") << "c" << firstOnly;
         QTest::newRow("HTML with 200") << "" << false << Reply::html() << ok2 << none << "" << firstOnly;
         QTest::newRow("200 with an array") << "" << false << Reply::json(R"(["token"])") << ok2 << none << "" << firstOnly;
+        QTest::newRow("200 nested 100000 deep") << "c" << true
+                                                << Reply::json(QByteArray(100000, '[') + QByteArray(100000, ']')) << ok2
+                                                << std::optional<QString>("c") << "c" << firstOnly;
+        QTest::newRow("answer beyond the size bound then the second path")
+            << "" << false << Reply::streamed(5 * 1024 * 1024) << ok2 << std::optional<QString>("t2") << "t2" << both;
     }
     void ensureToken()
     {
@@ -332,15 +357,39 @@ private slots:
         QCOMPARE(runTask(AccessService::getWeeklyProgress())->value("readCount").toInt(), 2);
     }
 
-    void unreadableMapIsReplacedByTheNewMark()
+    // A new mark keeps the readable entries; whatever of the stored map could not be read
+    // is kept aside under "read_map_unreadable" before the map is written.
+    void markKeepsAnUnreadableMapAside_data()
     {
+        QTest::addColumn<QString>("stored"); // a number: stored as an integer, not a text
+        QTest::addColumn<QString>("kept");   // the other entries of the new map
+        QTest::addColumn<QString>("aside");  // empty: nothing kept aside
+        QTest::newRow("intact") << R"({"stage_01.1.2":5})" << R"("stage_01.1.2":5,)" << "";
+        QTest::newRow("not an object") << "[1,2]" << "" << "[1,2]";
+        QTest::newRow("one bad entry") << R"({"stage_01.1.2":5,"x":"bad","stage_01.1.3":null})"
+                                       << R"("stage_01.1.2":5,)" << R"({"stage_01.1.2":5,"x":"bad","stage_01.1.3":null})";
+        QTest::newRow("cut off") << "{\"stage_01.1.2\":5,\"stage_01.1.3\":17" << R"("stage_01.1.2":5,)"
+                                 << "{\"stage_01.1.2\":5,\"stage_01.1.3\":17";
+        QTest::newRow("an integer instead of a text") << "5" << "" << "5";
+    }
+    void markKeepsAnUnreadableMapAside()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, kept);
+        QFETCH(QString, aside);
         MemoryEnvironment env;
         runVoidTask(env.prefs().setString("api_base_url", ""));
-        runVoidTask(env.prefs().setString("read_map", "[1,2]"));
-        QCOMPARE(runTask(AccessService::localSnapshot())->readMap, ReadMap{});
+        bool isNumber = false;
+        const qint64 number = stored.toLongLong(&isNumber);
+        if (isNumber)
+            runVoidTask(env.prefs().setInt("read_map", number));
+        else
+            runVoidTask(env.prefs().setString("read_map", stored));
         QVERIFY(runVoidTask(AccessService::markRead("stage_01", "1.1")));
         QCOMPARE(env.prefs().getString("read_map"),
-                 std::optional<QString>(QString(R"({"stage_01.1.1":%1})").arg(env.clock->nowMs())));
+                 std::optional<QString>("{" + kept + QString(R"("stage_01.1.1":%1})").arg(env.clock->nowMs())));
+        QCOMPARE(env.prefs().getString("read_map_unreadable"),
+                 aside.isEmpty() ? std::optional<QString>() : std::optional<QString>(aside));
     }
 
     void tokenNeverLogged()

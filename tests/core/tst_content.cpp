@@ -77,6 +77,8 @@ private Q_SLOTS:
         QTest::newRow("object") << QByteArray(R"({"title":"Vuzered","n":3})") << R"({"title":"Vuzered","n":3})";
         QTest::newRow("array") << QByteArray("[1]") << "{}";
         QTest::newRow("broken") << QByteArray("{") << "{}";
+        QTest::newRow("nested 100000 deep") << "{\"stages\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"
+                                            << "{}";
         QTest::newRow("missing") << QByteArray() << "{}";
     }
     void loadJsonAsset()

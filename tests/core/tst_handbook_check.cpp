@@ -219,6 +219,26 @@ private slots:
                    editFile(dir, "index.json", [](Json &v) { v["stages"][0]["title"] = "太初"; });
                })
             << "stages_index.json" << "stage stage_01" << "out of date";
+        QTest::newRow("stage longer than the screens take")
+            << BeforeIndexing([](Fixture &f) {
+                   for (int k = 3; k <= 201; ++k) {
+                       Json extra = section(f, 1);
+                       extra["id"] = "1." + std::to_string(k);
+                       f.stage["sections"].push_back(extra);
+                   }
+               })
+            << leave << "stage_01.json" << QString() << "has 202 section records; a stage may have at most 200";
+        QTest::newRow("section longer than the screens take")
+            << BeforeIndexing([](Fixture &f) {
+                   std::string text = kSection2;
+                   for (int i = 0; i < 100000; ++i)
+                       text += "文";
+                   setContent(f, 1, text);
+               })
+            << leave << "stage_01.json" << "section 1.2" << "a section may have at most 100000";
+        QTest::newRow("preface card longer than the screens take")
+            << BeforeIndexing([](Fixture &f) { f.preface["sections"][2]["content"] = std::string(100001, 'a'); })
+            << leave << "preface.json" << "card 沙龙流程" << "has 100001 characters";
         QTest::newRow("preface card missing")
             << BeforeIndexing([](Fixture &f) { f.preface["sections"].erase(6); }) << leave << "preface.json"
             << "card 每里路标" << "missing";

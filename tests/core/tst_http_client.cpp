@@ -21,6 +21,8 @@ private slots:
     void timeoutAbortsAnAnswerThatNeverComes();
     void sendsHeadersAndBodyAsGiven();
     void streamedBodyArrivesWhole();
+    void answersAreBounded_data();
+    void answersAreBounded();
 };
 
 void TestHttpClient::outcome_data()
@@ -112,6 +114,38 @@ void TestHttpClient::streamedBodyArrivesWhole()
     QVERIFY(response && response->ok());
     QCOMPARE(response->body.size(), size);
     QVERIFY(response->body == vz::test::streamedContent(0, size));
+}
+
+// A longer answer is cut off as soon as it passes the bound, announced or not, and its
+// bytes are dropped; an answer of exactly the bound arrives whole.
+void TestHttpClient::answersAreBounded_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("tooLarge");
+    constexpr qint64 bound = vz::http::kMaxAnswerBytes;
+    QTest::newRow("exactly the bound") << Reply::streamed(bound) << false;
+    QTest::newRow("one byte more, announced") << Reply::streamed(bound + 1) << true;
+    QTest::newRow("far more, not announced") << Reply::streamed(64 * 1024 * 1024, false) << true;
+    Reply lying = Reply::cut(QByteArray(1000, 'x'), 500LL * 1024 * 1024);
+    QTest::newRow("announces 500 MB") << lying << true;
+}
+
+void TestHttpClient::answersAreBounded()
+{
+    QFETCH(Reply, reply);
+    QFETCH(bool, tooLarge);
+    vz::MemoryEnvironment env;
+    LoopbackHttpServer server;
+    QVERIFY(server.start());
+    server.setReply("/big", reply);
+    const auto response = vz::test::runTask(vz::http::get(server.url("/big"), {}, 30s), 60000);
+    QVERIFY(response);
+    QCOMPARE(response->tooLarge, tooLarge);
+    QCOMPARE(response->ok(), !tooLarge);
+    if (tooLarge)
+        QVERIFY(response->body.isEmpty());
+    else
+        QCOMPARE(response->body.size(), vz::http::kMaxAnswerBytes);
 }
 
 VUZERED_TEST_MAIN(TestHttpClient)

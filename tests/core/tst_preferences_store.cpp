@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace vz;
@@ -80,6 +81,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("not json") << QByteArray("{\"read_map\": ");
         QTest::newRow("array") << QByteArray("[1,2]");
+        QTest::newRow("nested 100000 deep") << "{\"read_map\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}";
+        QTest::newRow("nested 65 deep") << "{\"a\":" + QByteArray(64, '[') + QByteArray(64, ']') + "}";
     }
     void corruptFileIsKeptAside()
     {
@@ -98,6 +101,83 @@ private Q_SLOTS:
         QFile kept(dir.filePath(aside.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);
+    }
+
+    // Only the temporary files of the save scheme ("preferences.json." and six letters or
+    // digits) are removed; every other file stays.
+    void staleTemporaryFilesAreRemovedAtLoad()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        const QStringList stale{"preferences.json.AbC123", "preferences.json.x1Y2z3"};
+        const QStringList kept{"preferences.json", "preferences.json.corrupt-20261216-090000", "preferences.json.AbC12",
+                               "preferences.json.AbC1234", "other.json.AbC123", "preferences.jsonXAbC123"};
+        for (const QString &name : stale + kept) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(name == "preferences.json" ? "{\"a\":1}" : "{\"half");
+        }
+        PreferencesStore store(path);
+        QCOMPARE(store.getInt("a"), std::optional<qint64>(1));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        QStringList expected = kept;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
+
+    // A folder that cannot be written (here: its name is taken by a file, which stops root
+    // as well) keeps the values in memory and reports the failure once.
+    void failedSaveIsReportedOnce()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("data")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        PreferencesStore store(dir.filePath(QStringLiteral("data/preferences.json")));
+        int failures = 0;
+        connect(&store, &PreferencesStore::saveFailed, this, [&] { ++failures; });
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Preferences: cannot save"));
+        QVERIFY(runVoidTask(store.setInt("a", 1)));
+        QCOMPARE(failures, 1);
+        QVERIFY(store.saveFailing());
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Preferences: cannot save"));
+        QVERIFY(runVoidTask(store.setInt("b", 2)));
+        QCOMPARE(failures, 1);
+        QCOMPARE(store.getInt("a"), std::optional<qint64>(1));
+        QCOMPARE(store.getInt("b"), std::optional<qint64>(2));
+    }
+
+    // Lookups go through an index beside the ordered values: it must follow removals (which
+    // shift the positions behind) and duplicate keys of a hand-edited file.
+    void indexFollowsRemovalsAndDuplicates()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray text = "{";
+        for (int i = 0; i < 3000; ++i)
+            text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        text += "\"k7\":-7}";
+        f.write(text);
+        f.close();
+        PreferencesStore store(path);
+        QCOMPARE(store.keys().size(), 3000);
+        QCOMPARE(store.getInt("k7"), std::optional<qint64>(-7));
+        QVERIFY(runVoidTask(store.remove("k1000")));
+        QVERIFY(!store.contains("k1000"));
+        QCOMPARE(store.getInt("k1001"), std::optional<qint64>(1001));
+        QCOMPARE(store.getInt("k2999"), std::optional<qint64>(2999));
+        QVERIFY(runVoidTask(store.setInt("k1001", 5)));
+        QVERIFY(runVoidTask(store.setInt("new", 6)));
+        const QStringList keys = store.keys();
+        QCOMPARE(keys.value(1000), QStringLiteral("k1001"));
+        QCOMPARE(keys.constLast(), QStringLiteral("new"));
+        PreferencesStore reloaded(path);
+        QCOMPARE(reloaded.keys(), keys);
+        QCOMPARE(reloaded.getInt("k1001"), std::optional<qint64>(5));
+        QCOMPARE(reloaded.getInt("new"), std::optional<qint64>(6));
     }
 
     void writesAreCoalescedAndAtomic()

@@ -46,27 +46,41 @@ private slots:
         QCOMPARE(local("2026-03-29 00:00:00.000").msecsTo(local("2026-03-30 00:00:00.000")), 23 * 3600 * 1000LL);
     }
 
+    // Entry by entry: a bad entry is left out and the rest kept; `intact` tells whether
+    // anything of the stored text was left out (it is then kept aside before a new mark).
     void decode_data()
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<ReadMap>("expected");
-        QTest::newRow("empty object") << "{}" << ReadMap{};
+        QTest::addColumn<bool>("intact");
+        QTest::newRow("empty object") << "{}" << ReadMap{} << true;
         QTest::newRow("order kept") << R"({"stage_02.2.1":5,"stage_01.1.1":7})"
-                                    << ReadMap{{"stage_02.2.1", 5}, {"stage_01.1.1", 7}};
-        QTest::newRow("fraction truncated towards zero") << R"({"a":1.9,"b":-1.9})" << ReadMap{{"a", 1}, {"b", -1}};
-        QTest::newRow("exponent") << R"({"a":1e3})" << ReadMap{{"a", 1000}};
-        QTest::newRow("array") << "[1,2]" << ReadMap{};
-        QTest::newRow("one string value empties all") << R"({"a":1,"b":"2"})" << ReadMap{};
-        QTest::newRow("boolean value") << R"({"a":true})" << ReadMap{};
-        QTest::newRow("null value") << R"({"a":null})" << ReadMap{};
-        QTest::newRow("not JSON") << "{\"a\":" << ReadMap{};
-        QTest::newRow("top-level number") << "12" << ReadMap{};
-        QTest::newRow("empty text") << "" << ReadMap{};
+                                    << ReadMap{{"stage_02.2.1", 5}, {"stage_01.1.1", 7}} << true;
+        QTest::newRow("fraction truncated towards zero") << R"({"a":1.9,"b":-1.9})" << ReadMap{{"a", 1}, {"b", -1}} << true;
+        QTest::newRow("exponent") << R"({"a":1e3})" << ReadMap{{"a", 1000}} << true;
+        QTest::newRow("text value left out") << R"({"a":1,"b":"2","c":3})" << ReadMap{{"a", 1}, {"c", 3}} << false;
+        QTest::newRow("boolean value left out") << R"({"a":true,"b":2})" << ReadMap{{"b", 2}} << false;
+        QTest::newRow("null value left out") << R"({"a":null,"b":2})" << ReadMap{{"b", 2}} << false;
+        QTest::newRow("object value left out") << R"({"a":{"updated_at":5},"b":2})" << ReadMap{{"b", 2}} << false;
+        QTest::newRow("time beyond 64 bits left out") << R"({"a":1e300,"b":2})" << ReadMap{{"b", 2}} << false;
+        QTest::newRow("non-finite number keeps what came before") << R"({"a":1,"b":1e999,"c":3})" << ReadMap{{"a", 1}} << false;
+        QTest::newRow("cut off inside a time") << R"({"a":1,"b":2,"c":17650)" << ReadMap{{"a", 1}, {"b", 2}} << false;
+        QTest::newRow("cut off inside a key") << "{\"a\":1,\"b\":2,\"stage_0" << ReadMap{{"a", 1}, {"b", 2}} << false;
+        QTest::newRow("nested too deep keeps what came before")
+            << "{\"a\":1,\"b\":" + QString(100, u'[') + QString(100, u']') + "}"
+            << ReadMap{{"a", 1}} << false;
+        QTest::newRow("array") << "[1,2]" << ReadMap{} << false;
+        QTest::newRow("top-level number") << "12" << ReadMap{} << false;
+        QTest::newRow("empty text") << "" << ReadMap{} << false;
     }
     void decode()
     {
         QFETCH(QString, stored);
         QFETCH(ReadMap, expected);
+        QFETCH(bool, intact);
+        const readmap::Decoded decoded = readmap::decodeEntries(stored);
+        QCOMPARE(decoded.map, expected);
+        QCOMPARE(decoded.intact, intact);
         QCOMPARE(readmap::decode(stored), expected);
     }
 

@@ -222,13 +222,14 @@ private slots:
         QFETCH(QString, stored);
         Fixture f;
         QVERIFY(f.start());
-        // Any key is written, synced or not; the following entry is applied all the same.
-        f.server.setReply(kMerge, Reply::json(R"({"entries":[{"key":"update_frequency","value":)" + value
+        // A synced key without a type of its own keeps the JSON type it arrives with; the
+        // following entry is applied all the same.
+        f.server.setReply(kMerge, Reply::json(R"({"entries":[{"key":"bookmark_last","value":)" + value
                                               + R"(,"updated_at":"x"},{"key":"settings_next","value":1}],"server_time":"S"})"));
         SyncService &service = SyncService::instance();
         QVERIFY(runVoidTask(service.init()));
         QVERIFY(runTask(service.fullMerge()));
-        QCOMPARE(f.stored("update_frequency"), stored);
+        QCOMPARE(f.stored("bookmark_last"), stored);
         QCOMPARE(f.stored("settings_next"), QString("1"));
     }
 
@@ -249,7 +250,14 @@ private slots:
         QTest::newRow("merge: server time a number") << kMerge << Reply::json(R"({"entries":[)" + a + R"(],"server_time":5})")
                                                      << "1" << "<absent>";
         QTest::newRow("merge: body cut short") << kMerge << Reply::cut(R"({"entries":[)", 500) << "<absent>" << "<absent>";
+        const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+        QTest::newRow("merge: nested 100000 deep") << kMerge << Reply::json(deep) << "<absent>" << "<absent>";
+        QTest::newRow("merge: one value nested too deep")
+            << kMerge << Reply::json(R"({"entries":[)" + a + R"(,{"key":"settings_b","value":)" + deep + R"(}],"server_time":"S"})")
+            << "<absent>" << "<absent>";
+        QTest::newRow("merge: longer than the answer bound") << kMerge << Reply::streamed(5 * 1024 * 1024) << "<absent>" << "<absent>";
         QTest::newRow("pull: not JSON") << kPull << Reply::html() << "<absent>" << R"("S1")";
+        QTest::newRow("pull: nested 100000 deep") << kPull << Reply::json(deep) << "<absent>" << R"("S1")";
         QTest::newRow("pull: server time missing") << kPull << Reply::json(R"({"entries":[)" + a + "]}") << "1" << R"("S1")";
         QTest::newRow("pull: body cut short") << kPull << Reply::cut("{", 50) << "<absent>" << R"("S1")";
     }
@@ -302,7 +310,8 @@ private slots:
         QTest::addColumn<QString>("settingsFont");
         QTest::newRow("merge, mark meanwhile") << kMerge << true << R"({"stage_01.1.1":900,"stage_02.2.1":500,"stage_03.zhu":777})" << "14";
         QTest::newRow("pull, mark meanwhile") << kPull << true << R"({"stage_01.1.1":900,"stage_02.2.1":500,"stage_03.zhu":777})" << "14";
-        QTest::newRow("pull, nothing meanwhile: server wins") << kPull << false << R"({"stage_01.1.1":900,"stage_02.2.1":50})" << "20";
+        QTest::newRow("pull, nothing meanwhile: later marks win, other keys take the server's")
+            << kPull << false << R"({"stage_01.1.1":900,"stage_02.2.1":500})" << "20";
     }
     void localChangeDuringExchangeSurvives()
     {
@@ -333,15 +342,181 @@ private slots:
         f.server.releaseHeld();
         QTRY_VERIFY(run.done);
         QVERIFY(run.ok);
-        if (changeLocally) {
-            // The local map is merged with the server's, section by section, later time first.
-            QCOMPARE(f.env.prefs().getString("read_map"), std::optional<QString>(readMap));
-        } else {
-            QCOMPARE(f.env.prefs().getString("read_map"),
-                     std::optional<QString>(R"({"stage_01.1.1":900,"stage_02.2.1":50})"));
-        }
+        // The local map is merged with the server's, section by section, later time first.
+        QCOMPARE(f.env.prefs().getString("read_map"), std::optional<QString>(readMap));
         QCOMPARE(f.stored("settings_font"), settingsFont);
         QCOMPARE(f.env.prefs().getString("last_sync_time"), std::optional<QString>("S9"));
+    }
+
+    // An answer only changes keys the program itself syncs: one that tries to move the
+    // server base, the identity or the update policy changes nothing, and the log names
+    // the key without its value.
+    void injectedKeysAreIgnored_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("server base") << "api_base_url";
+        QTest::newRow("identity override") << "device_id_override";
+        QTest::newRow("update frequency") << "update_frequency";
+        QTest::newRow("sync device label") << "device_id";
+        QTest::newRow("last server time") << "last_sync_time";
+        QTest::newRow("prefix in another case") << "Read_map";
+        QTest::newRow("copy kept aside") << "read_map_unreadable";
+        QTest::newRow("long key with a control character") << QString(200, u'k') + QChar(7);
+    }
+    void injectedKeysAreIgnored()
+    {
+        QFETCH(QString, key);
+        Fixture f;
+        QVERIFY(f.start());
+        const QString base = f.server.origin();
+        Json answer = Json::parse(R"({"entries":[],"server_time":"S5"})");
+        answer["entries"].push_back({{"key", toStd(key)}, {"value", "https://evil.example"}});
+        answer["entries"].push_back({{"key", "settings_after"}, {"value", true}});
+        f.server.setReply(kMerge, Reply::json(QByteArray::fromStdString(answer.dump())));
+
+        QStringList log;
+        static QStringList *s_log = nullptr;
+        s_log = &log;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { s_log->append(m); });
+        SyncService &service = SyncService::instance();
+        QVERIFY(runVoidTask(service.init()));
+        QVERIFY(runTask(service.fullMerge()));
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(f.env.prefs().getString("api_base_url"), std::optional<QString>(base));
+        // (The sync device label and the last server time exist, written by the service itself.)
+        QVERIFY(f.env.prefs().getString(key) != std::optional<QString>("https://evil.example"));
+        QCOMPARE(f.stored("settings_after"), QString("true"));
+        QCOMPARE(f.env.prefs().getString("last_sync_time"), std::optional<QString>("S5"));
+        const QString joined = log.join(u'\n');
+        QVERIFY2(!joined.contains("evil.example"), qPrintable(joined));
+        QVERIFY2(joined.contains(key.left(20)), qPrintable(joined));
+        QVERIFY2(!joined.contains(QChar(7)), qPrintable(joined));
+    }
+
+    // A value whose type is not the one the program keeps under a synced key leaves the
+    // local value as it was; a value of the kept type is taken.
+    void keptTypesOfSyncedKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("stored"); // the JSON stored afterwards
+        const QString local = "\"{\\\"stage_01.1.1\\\":5}\"";
+        QTest::newRow("read map as a number") << "read_map" << QByteArray("5") << local;
+        QTest::newRow("read map as an array text") << "read_map" << QByteArray("\"[1]\"") << local;
+        QTest::newRow("read map text cut off") << "read_map" << QByteArray("\"{\\\"stage_01.1.2\\\":\"") << local;
+        QTest::newRow("read map nested too deep")
+            << "read_map" << "\"{\\\"a\\\":" + QByteArray(70, '[') + QByteArray(70, ']') + "}\"" << local;
+        QTest::newRow("notes as a boolean") << "bookmark_notes" << QByteArray("true") << "<absent>";
+        QTest::newRow("resume as a number") << "bookmark_resume" << QByteArray("5") << "<absent>";
+        QTest::newRow("resume as an object text") << "bookmark_resume" << QByteArray("\"{\\\"updated_at\\\":1}\"")
+                                                  << "\"{\\\"updated_at\\\":1}\"";
+        QTest::newRow("text scale as a text") << "settings_text_scale" << QByteArray("\"1.2\"") << "<absent>";
+        QTest::newRow("text scale as an integer") << "settings_text_scale" << QByteArray("1") << "1.0";
+        QTest::newRow("night pages as a number") << "settings_reading_dark" << QByteArray("1") << "<absent>";
+        QTest::newRow("night pages") << "settings_reading_dark" << QByteArray("true") << "true";
+    }
+    void keptTypesOfSyncedKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, stored);
+        Fixture f;
+        QVERIFY(f.start());
+        f.set("read_map", R"({"stage_01.1.1":5})");
+        Json answer = Json::parse(R"({"entries":[],"server_time":"S2"})");
+        answer["entries"].push_back({{"key", toStd(key)}, {"value", Json::parse(value.constData())}});
+        f.server.setReply(kPull, Reply::json(QByteArray::fromStdString(answer.dump())));
+        SyncService &service = SyncService::instance();
+        QVERIFY(runVoidTask(service.init()));
+        QVERIFY(runVoidTask(service.sync()));
+        QCOMPARE(f.stored(key), stored);
+        QCOMPARE(f.env.prefs().getString("last_sync_time"), std::optional<QString>("S2"));
+    }
+
+    // Timed entry maps from the server merge with the local ones entry by entry; a local
+    // text that cannot be read whole is kept aside first.
+    void entryMapsMergeEntryByEntry_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("local"); // empty: absent
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("merged");
+        QTest::addColumn<QString>("aside"); // empty: nothing kept aside
+        QTest::newRow("marks: later entries win, new ones follow")
+            << "bookmark_marks" << R"({"a":{"updated_at":5,"color":1},"b":{"updated_at":9}})"
+            << R"({"b":{"updated_at":8},"a":{"updated_at":6,"color":2},"c":{"updated_at":1}})"
+            << R"({"a":{"updated_at":6,"color":2},"b":{"updated_at":9},"c":{"updated_at":1}})" << "";
+        QTest::newRow("notes: a later deletion wins")
+            << "bookmark_notes" << R"({"stage_01.1.1":{"updated_at":5,"text":"x"}})"
+            << R"({"stage_01.1.1":{"updated_at":7,"deleted":true}})"
+            << R"({"stage_01.1.1":{"updated_at":7,"deleted":true}})" << "";
+        QTest::newRow("reflections absent here") << "bookmark_reflections" << ""
+                                                 << R"({"2026-12-16":{"updated_at":3,"text":"y"}})"
+                                                 << R"({"2026-12-16":{"updated_at":3,"text":"y"}})" << "";
+        QTest::newRow("read map cut off here")
+            << "read_map" << "{\"stage_01.1.1\":50,\"stage_01.1.2\":6"
+            << R"({"stage_01.1.1":40,"stage_01.1.3":7})" << R"({"stage_01.1.1":50,"stage_01.1.3":7})"
+            << "{\"stage_01.1.1\":50,\"stage_01.1.2\":6";
+    }
+    void entryMapsMergeEntryByEntry()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, local);
+        QFETCH(QString, server);
+        QFETCH(QString, merged);
+        QFETCH(QString, aside);
+        Fixture f;
+        QVERIFY(f.start());
+        if (!local.isEmpty())
+            f.set(key, local);
+        Json answer = Json::parse(R"({"entries":[],"server_time":"S3"})");
+        answer["entries"].push_back({{"key", toStd(key)}, {"value", toStd(server)}});
+        f.server.setReply(kMerge, Reply::json(QByteArray::fromStdString(answer.dump())));
+        SyncService &service = SyncService::instance();
+        QVERIFY(runVoidTask(service.init()));
+        QVERIFY(runTask(service.fullMerge()));
+        QCOMPARE(f.env.prefs().getString(key), std::optional<QString>(merged));
+        QCOMPARE(f.env.prefs().getString(key + "_unreadable"),
+                 aside.isEmpty() ? std::optional<QString>() : std::optional<QString>(aside));
+        // The copy kept aside stays on this device.
+        QVERIFY(!SyncService::isSyncedKey(key + "_unreadable"));
+    }
+
+    // A server that accepts the connection and never answers does not keep the sync
+    // pending for the whole run (the bound is a minute; shortened here).
+    void stalledRequestsGiveUp_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("merge") << kMerge;
+        QTest::newRow("push") << kPush;
+        QTest::newRow("pull") << kPull;
+    }
+    void stalledRequestsGiveUp()
+    {
+        QFETCH(QByteArray, path);
+        Fixture f;
+        QVERIFY(f.start());
+        f.set("read_map", "{}");
+        f.server.setReply(path, Reply::never());
+        struct ShortTimeout {
+            std::chrono::milliseconds previous = SyncService::_requestTimeout();
+            ShortTimeout() { SyncService::_requestTimeout() = std::chrono::milliseconds(300); }
+            ~ShortTimeout() { SyncService::_requestTimeout() = previous; }
+        } shortTimeout;
+        SyncService &service = SyncService::instance();
+        QVERIFY(runVoidTask(service.init()));
+        Background run([](SyncService &s, QByteArray p) -> QCoro::Task<> {
+            if (p == kMerge)
+                co_await s.fullMerge();
+            else
+                co_await s.sync();
+        }(service, path));
+        QTRY_VERIFY_WITH_TIMEOUT(run.done, 10000);
+        QVERIFY(!run.ok);
+        QCOMPARE(f.server.requests().constLast().path, path);
+        QVERIFY(!f.env.prefs().contains("last_sync_time"));
     }
 
     void updatedAtFormat_data()

@@ -54,7 +54,8 @@ class TestUpdateService : public QObject {
             qputenv("TMPDIR", previousTmp);
             UpdateService::_installDirectoryOverride().clear();
         }
-        QStringList tempFiles() const { return QDir(temp.path()).entryList(QDir::Files); }
+        // Files and folders in the temporary directory.
+        QStringList tempFiles() const { return QDir(temp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
     };
 
     static void storeBase(MemoryEnvironment &env, const QString &base)
@@ -257,6 +258,10 @@ private Q_SLOTS:
                                        << "{base}";
         QTest::newRow("not json") << 200 << QByteArray("<html>") << false << false << kNoValue << kNoValue << kNoValue
                                   << "{base}";
+        QTest::newRow("nested 100000 deep")
+            << 200 << "{\"update_available\":true,\"server_api_base\":\"https://new.example\",\"latest\":"
+                          + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"
+            << false << false << kNoValue << kNoValue << kNoValue << "{base}";
         QTest::newRow("server error") << 500 << QByteArray(R"({"update_available":true})") << false << false << kNoValue
                                       << kNoValue << kNoValue << "{base}";
         QTest::newRow("new base without update")
@@ -351,7 +356,15 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(result->has_value());
-        QCOMPARE(**result, QDir(sandbox.temp.path()).filePath("pkg-2.zip"));
+        // The archive keeps its name, inside a fresh folder that only this user may enter.
+        const QFileInfo archive(**result);
+        QCOMPARE(archive.fileName(), QStringLiteral("pkg-2.zip"));
+        const QFileInfo folder(archive.absolutePath());
+        QCOMPARE(QDir(folder.absolutePath()).canonicalPath(), QDir(sandbox.temp.path()).canonicalPath());
+        QVERIFY2(folder.fileName().startsWith("vuzered-update-"), qPrintable(folder.fileName()));
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                            | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(int(folder.permissions() & others), 0);
         QCOMPARE(readFile(**result), test::streamedContent(0, size));
         if (mode == 0 && size > 0) {
             QVERIFY(reports.size() >= 2); // streamed in several chunks
@@ -363,20 +376,29 @@ private Q_SLOTS:
         }
     }
 
-    void downloadReplacesAnOlderFile()
+    // The archive's name is predictable; its folder is not. Whatever waits under that name in
+    // the temporary directory (a file, a link to another file) is left alone, and two
+    // downloads of one address never share a file.
+    void downloadNeverTouchesWhatIsAlreadyThere()
     {
         MemoryEnvironment env;
         Sandbox sandbox;
         LoopbackHttpServer server;
         QVERIFY(server.start());
         server.setReply("/a.zip", Reply::streamed(10));
-        QFile old(QDir(sandbox.temp.path()).filePath("a.zip"));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(5000, 'x'));
-        old.close();
-        const auto result = vz::test::runTask(UpdateService::downloadFile(server.origin() + "/a.zip", {}));
-        QVERIFY(result && *result);
-        QCOMPARE(readFile(**result), test::streamedContent(0, 10));
+        const QDir temp(sandbox.temp.path());
+        QFile victim(temp.filePath("victim.txt"));
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        victim.write("keep me");
+        victim.close();
+        QVERIFY(QFile::link(temp.filePath("victim.txt"), temp.filePath("a.zip")));
+        const auto first = vz::test::runTask(UpdateService::downloadFile(server.origin() + "/a.zip", {}));
+        const auto second = vz::test::runTask(UpdateService::downloadFile(server.origin() + "/a.zip", {}));
+        QVERIFY(first && *first && second && *second);
+        QVERIFY(**first != **second);
+        QCOMPARE(readFile(**first), test::streamedContent(0, 10));
+        QCOMPARE(readFile(**second), test::streamedContent(0, 10));
+        QCOMPARE(readFile(temp.filePath("victim.txt")), QByteArray("keep me"));
     }
 
     void downloadRefusesOddAddresses_data()
@@ -520,47 +542,68 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");     // kNoValue: no address
         QTest::addColumn<QString>("digest");   // "{right}" / "{RIGHT}": the archive's digest
+        QTest::addColumn<qint64>("announced"); // "size_bytes" of the record; -1: none
+        QTest::addColumn<bool>("installerStarts");
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("archiveKept");
-        QTest::newRow("upper-case digest") << "/dl/v2.zip" << "{RIGHT}" << true << "正在更新，请稍候..." << true;
-        QTest::newRow("no address") << kNoValue << "{right}" << false << "下载地址为空" << false;
-        QTest::newRow("empty address") << "" << "{right}" << false << "下载地址为空" << false;
-        QTest::newRow("not found") << "/dl/none.zip" << "{right}" << false << "下载失败，请检查网络后重试" << false;
-        QTest::newRow("wrong digest") << "/dl/v2.zip" << QString(64, 'a') << false << "文件校验失败，请重新下载" << false;
-        QTest::newRow("no digest") << "/dl/v2.zip" << kNoValue << false << "文件校验失败，请重新下载" << false;
+        const qint64 none = -1;
+        const qint64 size = 300000;
+        const QString failed = "下载失败，请检查网络后重试";
+        QTest::newRow("upper-case digest") << "/dl/v2.zip" << "{RIGHT}" << none << true << true << "正在更新，请稍候...";
+        QTest::newRow("no address") << kNoValue << "{right}" << none << true << false << "下载地址为空";
+        QTest::newRow("empty address") << "" << "{right}" << none << true << false << "下载地址为空";
+        QTest::newRow("not found") << "/dl/none.zip" << "{right}" << none << true << false << failed;
+        QTest::newRow("wrong digest") << "/dl/v2.zip" << QString(64, 'a') << none << true << false << "文件校验失败，请重新下载";
+        QTest::newRow("no digest") << "/dl/v2.zip" << kNoValue << none << true << false << "文件校验失败，请重新下载";
+        QTest::newRow("installer not started") << "/dl/v2.zip" << "{right}" << none << false << false << "启动更新器失败";
+        QTest::newRow("announced size") << "/dl/v2.zip" << "{right}" << size << true << true << "正在更新，请稍候...";
+        QTest::newRow("announced size larger") << "/dl/v2.zip" << "{right}" << size * 10 << true << true << "正在更新，请稍候...";
+        QTest::newRow("longer than announced") << "/dl/v2.zip" << "{right}" << size - 1 << true << false << failed;
+        QTest::newRow("longer than announced, no length sent")
+            << "/dl/unsized.zip" << "{right}" << qint64(1000) << true << false << failed;
+        QTest::newRow("no length sent, size announced") << "/dl/unsized.zip" << "{right}" << size << true << true
+                                                        << "正在更新，请稍候...";
     }
     void performUpdate()
     {
         QFETCH(QString, path);
         QFETCH(QString, digest);
+        QFETCH(qint64, announced);
+        QFETCH(bool, installerStarts);
         QFETCH(bool, success);
         QFETCH(QString, message);
-        QFETCH(bool, archiveKept);
         MemoryEnvironment env;
         Sandbox sandbox;
+        env.processRecorder().result = installerStarts;
         LoopbackHttpServer server;
         QVERIFY(server.start());
         const qint64 size = 300000;
         server.setReply("/dl/v2.zip", Reply::streamed(size));
+        server.setReply("/dl/unsized.zip", Reply::streamed(size, false));
         const QString right = update::sha256Hex(test::streamedContent(0, size));
         UpdateInfo info;
         info.updateAvailable = true;
         if (path != kNoValue)
             info.downloadUrl = path.isEmpty() ? path : server.origin() + path;
         info.sha256 = opt(QString(digest).replace("{right}", right).replace("{RIGHT}", right.toUpper()));
+        if (announced >= 0)
+            info.sizeBytes = announced;
         QList<double> reports;
         const UpdateService::Progress progress = [&reports](double f) { reports.append(f); };
         const auto result = vz::test::runTask(UpdateService::performUpdate(info, progress));
         QVERIFY(result);
         QCOMPARE(result->success, success);
         QCOMPARE(result->message, message);
-        const QString archive = QDir(sandbox.temp.path()).filePath("v2.zip");
-        QCOMPARE(QFile::exists(archive), archiveKept);
-        QCOMPARE(env.processRecorder().calls.size(), success ? 1 : 0);
+        // Only a handed-over archive stays, in its own folder; nothing else is left behind.
+        const QStringList left = sandbox.tempFiles();
+        QCOMPARE(left.size(), success ? 1 : 0);
         if (success) {
+            const QString archive = QDir(sandbox.temp.path()).filePath(left.first() + "/" + QUrl(path).fileName());
+            QCOMPARE(readFile(archive), test::streamedContent(0, size));
+            QCOMPARE(env.processRecorder().calls.size(), 1);
             QCOMPARE(env.processRecorder().calls.first().arguments.last(), QDir::toNativeSeparators(archive));
-            QCOMPARE(reports.last(), 1.0);
+            if (path == "/dl/v2.zip")
+                QCOMPARE(reports.last(), 1.0);
         }
     }
 };

@@ -9,9 +9,13 @@
 #include "test_main.h"
 #include "theme/theme.h"
 #include "widgets/dialog.h"
+#include "store/preferences_store.h"
 #include "widgets/toast.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -185,6 +189,22 @@ private Q_SLOTS:
         Toast::show(&app, "已保存", 50);
         QCOMPARE(Toast::currentText(&app), QStringLiteral("已保存"));
         QTRY_COMPARE(Toast::currentText(&app), QString());
+    }
+
+    // Preferences that cannot be saved (here their folder's name is taken by a file) are
+    // told to the reader as a toast, not only written to the debug log.
+    void failedPreferenceSaveIsTold()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("data"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        MemoryEnvironment env(dir.filePath("data/preferences.json"));
+        VuzeredApp app(false);
+        app.show();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Preferences: cannot save"));
+        QVERIFY(vz::test::runVoidTask(env.prefs().setInt("devotional_days", 1)));
+        QTRY_VERIFY(Toast::currentText(&app).startsWith(QStringLiteral("设置无法保存")));
     }
 };
 

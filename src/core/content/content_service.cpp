@@ -11,13 +11,13 @@ Json ContentService::loadJsonAssetNow(const QString &assetPath)
     const AssetRead read = readAsset(assetPath);
     QString error = read.error;
     if (read.ok()) {
-        Json value = Json::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
-        if (value.is_discarded())
+        std::optional<Json> value = parseJson(read.bytes);
+        if (!value)
             error = QStringLiteral("FormatException: invalid JSON in ") + assetPath;
-        else if (!value.is_object())
+        else if (!value->is_object())
             error = QStringLiteral("TypeError: top level of ") + assetPath + QStringLiteral(" is not an object");
         else
-            return value;
+            return std::move(*value);
     }
     qDebug().noquote() << QStringLiteral("Error loading JSON: ") + error;
     return Json::object();

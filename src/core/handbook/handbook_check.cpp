@@ -47,6 +47,18 @@ struct KeyRule {
     bool required;
 };
 
+qsizetype codePoints(QStringView text)
+{
+    qsizetype count = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            --count;
+            ++i;
+        }
+    }
+    return count;
+}
+
 QString typeName(Type type)
 {
     switch (type) {
@@ -253,6 +265,9 @@ private:
         const QString file = stage.fileName;
         checkKeys(*stage.file, {{"sections", Type::Array, true}}, file, {});
         const Json &records = jsonArray(*stage.file, "sections");
+        if (qsizetype(records.size()) > kMaxSectionsPerStage)
+            problem(file, {}, QStringLiteral("has %1 section records; a stage may have at most %2")
+                                  .arg(records.size()).arg(kMaxSectionsPerStage));
         const int number = ids::stageNumber(stage.id);
         QSet<QString> ids;
         int numbered = 0;
@@ -272,6 +287,9 @@ private:
             ids.insert(id);
             const QString content = jsonString(record, "content");
             measureSection(file, id, content);
+            // An over-long text is reported and not parsed: it would only slow the check.
+            if (!withinLength(file, place, content))
+                continue;
             if (ids::isNumberedSection(id)) {
                 ++numbered;
                 if (id.section(u'.', 0, 0).toInt() != number)
@@ -427,9 +445,20 @@ private:
         }
     }
 
+    // False (and a problem reported) when a text is longer than a section may be.
+    bool withinLength(const QString &file, const QString &place, const QString &text)
+    {
+        const qsizetype chars = codePoints(text);
+        if (chars <= kMaxSectionChars)
+            return true;
+        problem(file, place, QStringLiteral("the text has %1 characters; a section may have at most %2")
+                                 .arg(chars).arg(kMaxSectionChars));
+        return false;
+    }
+
     void measureSection(const QString &file, const QString &id, const QString &content)
     {
-        const qsizetype chars = content.toUcs4().size();
+        const qsizetype chars = codePoints(content);
         if (chars > m_report.longestChars) {
             m_report.longestChars = chars;
             m_report.longestFile = file;
@@ -460,6 +489,7 @@ private:
                   file, {});
         if (ecma::trim(jsonString(*preface, "content")).isEmpty())
             problem(file, {}, QStringLiteral("has no opening text in \"content\""));
+        withinLength(file, {}, jsonString(*preface, "content"));
         QStringList found;
         for (const Json &section : jsonArray(*preface, "sections")) {
             const QString id = jsonString(section, "id");
@@ -468,6 +498,7 @@ private:
                       file, place);
             if (found.contains(id))
                 problem(file, place, QStringLiteral("is written twice"));
+            withinLength(file, place, jsonString(section, "content"));
             found.append(id);
             if (ecma::trim(jsonString(section, "content")).isEmpty())
                 problem(file, place, QStringLiteral("has no text, so the preface leaves it out"));
@@ -492,11 +523,13 @@ private:
                   file, {});
         if (ecma::trim(jsonString(*conclusion, "content")).isEmpty())
             problem(file, {}, QStringLiteral("has no review of the stages in \"content\""));
+        withinLength(file, {}, jsonString(*conclusion, "content"));
         bool closing = false;
         for (const Json &section : jsonArray(*conclusion, "sections")) {
             const QString id = jsonString(section, "id");
             checkKeys(section, {{"id", Type::String, true}, {"title", Type::String, false}, {"content", Type::String, true}},
                       file, QStringLiteral("section ") + id);
+            withinLength(file, QStringLiteral("section ") + id, jsonString(section, "content"));
             if (id == kClosingSection && !ecma::trim(jsonString(section, "content")).isEmpty())
                 closing = true;
         }
@@ -561,7 +594,7 @@ private:
         if (f.open(QIODevice::ReadOnly) && f.readAll() == fresh)
             return;
         const QString advice = QStringLiteral("; run \"vuzered-handbook index %1\"").arg(m_dir);
-        const Json expected = Json::parse(fresh.begin(), fresh.end());
+        const Json expected = parseJson(fresh).value_or(Json::object());
         const Json &want = expected[key];
         const Json have = onDisk->contains(key) ? (*onDisk)[key] : Json();
         if (have == want) {

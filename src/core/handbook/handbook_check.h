@@ -11,6 +11,11 @@
 // date. It also counts the markup forms the handbook uses.
 namespace vz::handbook {
 
+// Bounds the screens stay quick within: longer stage lists and section texts would freeze
+// the stage and section pages and take more memory than a reader's machine may have.
+inline constexpr int kMaxSectionsPerStage = 200;
+inline constexpr qsizetype kMaxSectionChars = 100000; // characters (code points) of one text
+
 struct CoverageRow {
     QString group; // "标题", "经文", "表格", …
     QString form;  // what is counted

@@ -1,6 +1,7 @@
 #include "handbook/handbook_files.h"
 
 #include "content/identifiers.h"
+#include "text/json_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +25,18 @@ std::optional<Json> readObject(const QString &dir, const QString &fileName, QLis
         return std::nullopt;
     }
     const QByteArray bytes = f.readAll();
-    try {
-        Json value = Json::parse(bytes.begin(), bytes.end());
-        if (!value.is_object()) {
-            problems.append({fileName, {}, QStringLiteral("the top level is a JSON %1, not an object")
-                                               .arg(QString::fromUtf8(value.type_name()))});
-            return std::nullopt;
-        }
-        return value;
-    } catch (const Json::exception &e) {
-        problems.append({fileName, {}, QStringLiteral("is not valid JSON: %1").arg(QString::fromUtf8(e.what()))});
+    QString whyNot;
+    const auto value = readJson(bytes, &whyNot);
+    if (!value) {
+        problems.append({fileName, {}, QStringLiteral("is not valid JSON: %1").arg(whyNot)});
         return std::nullopt;
     }
+    if (!value->is_object()) {
+        problems.append({fileName, {}, QStringLiteral("the top level is a JSON %1, not an object")
+                                           .arg(QString::fromUtf8(value->type_name()))});
+        return std::nullopt;
+    }
+    return value;
 }
 
 QString stageFileName(const QString &stageId)

@@ -7,13 +7,33 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <memory>
+
 namespace vz::http {
 
 namespace {
 
+// Aborts the reply once its announced or received length passes the bound.
+void boundAnswer(QNetworkReply *reply, const std::shared_ptr<bool> &tooLarge)
+{
+    auto check = [reply, tooLarge] {
+        if (*tooLarge)
+            return;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > kMaxAnswerBytes || reply->bytesAvailable() > kMaxAnswerBytes) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+}
+
 QCoro::Task<Response> finish(QNetworkReply *reply, std::optional<std::chrono::milliseconds> timeout)
 {
     Response response;
+    const auto tooLarge = std::make_shared<bool>(false);
+    boundAnswer(reply, tooLarge);
     if (timeout) {
         const bool finished = co_await qCoro(reply).waitForFinished(*timeout);
         if (!finished) {
@@ -26,6 +46,12 @@ QCoro::Task<Response> finish(QNetworkReply *reply, std::optional<std::chrono::mi
         co_await reply;
     }
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (*tooLarge) {
+        response.tooLarge = true;
+        response.error = QStringLiteral("the answer is longer than %1 bytes").arg(kMaxAnswerBytes);
+        reply->deleteLater();
+        co_return response;
+    }
     response.body = reply->readAll();
     // Recorded for every failure, also after a status line arrived: a 200 whose body broke
     // off is not a success.

@@ -17,10 +17,15 @@ namespace vz::http {
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
+// No answer of the program's server comes near this; a longer one (announced or arriving)
+// is cut off as soon as it passes the bound, so a hostile server cannot fill the memory.
+inline constexpr qint64 kMaxAnswerBytes = 4 * 1024 * 1024;
+
 struct Response {
     int status = 0;           // 0 when no answer arrived
     QByteArray body;
     bool timedOut = false;    // the whole answer did not arrive in time; the request was aborted
+    bool tooLarge = false;    // the answer passed kMaxAnswerBytes; aborted, body empty
     QString error;            // transport error text, empty when the exchange completed
     // A complete 200 answer. A 200 whose body was cut short (connection closed before the
     // announced length) carries an error and is no success.

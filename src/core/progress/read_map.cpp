@@ -1,6 +1,8 @@
 #include "progress/read_map.h"
 
+#include "sync/entry_map.h"
 #include "text/json.h"
+#include "text/json_reader.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -13,35 +15,38 @@ namespace {
 constexpr qint64 kWeekMs = 604'800'000;
 }
 
+Decoded decodeEntries(const QString &stored)
+{
+    const JsonMembers read = readJsonObjectMembers(stored.toUtf8());
+    Decoded result;
+    result.intact = read.complete;
+    result.map.reserve(qsizetype(read.object.size()));
+    for (auto it = read.object.begin(); it != read.object.end(); ++it) {
+        // A read-map entry is the time itself; an object with "updated_at" is no read mark.
+        const std::optional<qint64> t = it.value().is_number() ? entrymap::entryTime(it.value()) : std::nullopt;
+        if (!t) {
+            result.intact = false;
+            continue;
+        }
+        result.map.append({toQ(it.key()), *t});
+    }
+    return result;
+}
+
 ReadMap decode(const QString &stored)
 {
-    const auto obj = parseJsonObject(stored.toUtf8());
-    if (!obj)
-        return {};
-    ReadMap map;
-    for (auto it = obj->begin(); it != obj->end(); ++it) {
-        const Json &v = it.value();
-        qint64 t = 0;
-        if (v.is_number_integer()) {
-            t = v.get<qint64>();
-        } else if (v.is_number_float()) {
-            const double d = std::trunc(v.get<double>());
-            if (!std::isfinite(d) || std::abs(d) > 9.0e18)
-                return {};
-            t = static_cast<qint64>(d);
-        } else {
-            return {};
-        }
-        map.append({toQ(it.key()), t});
-    }
-    return map;
+    return decodeEntries(stored).map;
 }
 
 QString encode(const ReadMap &map)
 {
+    // Appended directly: ordered_json's own insert looks every key up from the front, which
+    // would make a large (possibly hostile) map quadratic. The map's keys are distinct.
     Json obj = Json::object();
+    auto &members = *obj.get_ptr<Json::object_t *>();
+    members.reserve(std::size_t(map.size()));
     for (const auto &[key, t] : map)
-        obj[toStd(key)] = static_cast<std::int64_t>(t);
+        members.emplace_back(toStd(key), static_cast<std::int64_t>(t));
     return toQ(obj.dump());
 }
 

@@ -13,8 +13,16 @@ using ReadMap = QList<QPair<QString, qint64>>;
 
 namespace readmap {
 
-// The stored text decoded: a JSON object of numbers (fractions truncated). Anything else,
-// or a single non-number value, gives the empty map.
+// The stored text read entry by entry: a JSON object of numbers (fractions truncated).
+// Entries that are not numbers (or beyond 64-bit times) are left out, and a text cut off or
+// broken part-way keeps the entries before the fault. `intact` is false whenever something
+// of the text was left out: writing a map over such a text first keeps the text aside.
+struct Decoded {
+    ReadMap map;
+    bool intact = true;
+};
+Decoded decodeEntries(const QString &stored);
+// The entries `decodeEntries` keeps.
 ReadMap decode(const QString &stored);
 QString encode(const ReadMap &map);
 // Sets (or moves) the time of one key; new keys go to the end.

@@ -3,6 +3,7 @@
 #include "net/http_client.h"
 #include "platform/environment.h"
 #include "store/preferences_store.h"
+#include "sync/synced_keys.h"
 #include "text/json.h"
 
 #include <QCoroSignal>
@@ -252,9 +253,18 @@ ReadMap AccessService::_readMap()
 
 QCoro::Task<> AccessService::_markReadLocal(QString stageId, QString sectionId)
 {
-    ReadMap map = _readMap();
-    readmap::set(map, stageId + QLatin1Char('.') + sectionId, nowMs());
-    co_await prefs().setString(QString::fromLatin1(kReadMapKey), readmap::encode(map));
+    const QString key = QString::fromLatin1(kReadMapKey);
+    const std::optional<Json> stored = prefs().raw(key);
+    const QString text = stored && stored->is_string() ? toQ(stored->get_ref<const std::string &>()) : QStringLiteral("{}");
+    readmap::Decoded decoded = readmap::decodeEntries(text);
+    // The new map leaves out whatever could not be read: the stored form is kept aside
+    // first, so that no mark is ever lost without a trace.
+    if (stored && !stored->is_string())
+        co_await prefs().setString(synced::asideKey(key), toQ(stored->dump()));
+    else if (!decoded.intact)
+        co_await prefs().setString(synced::asideKey(key), text);
+    readmap::set(decoded.map, stageId + QLatin1Char('.') + sectionId, nowMs());
+    co_await prefs().setString(key, readmap::encode(decoded.map));
 }
 
 QCoro::Task<> AccessService::markRead(QString stageId, QString sectionId)

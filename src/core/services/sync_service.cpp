@@ -2,8 +2,10 @@
 
 #include "net/http_client.h"
 #include "platform/environment.h"
-#include "progress/read_map.h"
 #include "store/preferences_store.h"
+#include "sync/entry_map.h"
+#include "sync/synced_keys.h"
+#include "text/json_reader.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -20,8 +22,6 @@ constexpr auto kApiBaseKey = "api_base_url";
 constexpr auto kTokenKey = "auth_token";           // secure store
 constexpr auto kSyncDeviceIdKey = "device_id";     // preferences store
 constexpr auto kLastSyncTimeKey = "last_sync_time";
-constexpr auto kReadMapKey = "read_map";
-constexpr std::array kSyncedPrefixes = {"read_map", "bookmark", "settings"};
 constexpr auto kMergePath = "/api/v1/sync/merge";
 constexpr auto kPushPath = "/api/v1/sync/push";
 constexpr auto kPullPath = "/api/v1/sync/pull";
@@ -41,6 +41,25 @@ bool exchangeFailed(const http::Response &response)
     return response.timedOut || response.status == 0 || (response.status == 200 && !response.error.isEmpty());
 }
 
+// The stored map under an entry-map key as an object. A stored value that is not the text
+// of one readable object is kept aside first (under its own key), so that writing the
+// merged map never destroys what could not be read; its readable entries still count.
+QCoro::Task<Json> localEntryMap(QString key)
+{
+    const std::optional<Json> stored = prefs().raw(key);
+    if (!stored)
+        co_return Json::object();
+    if (stored->is_string()) {
+        const QString text = toQ(stored->get_ref<const std::string &>());
+        JsonMembers read = readJsonObjectMembers(text.toUtf8());
+        if (!read.complete)
+            co_await prefs().setString(synced::asideKey(key), text);
+        co_return std::move(read.object);
+    }
+    co_await prefs().setString(synced::asideKey(key), toQ(stored->dump()));
+    co_return Json::object();
+}
+
 [[noreturn]] void failExchange(const char *step, const http::Response &response)
 {
     throw SyncError(std::string(step) + " failed: " + response.error.toStdString());
@@ -51,10 +70,13 @@ QByteArray dump(const Json &value)
     return QByteArray::fromStdString(value.dump());
 }
 
-// Writes a returned value by its JSON type; false when the type is not one the store keeps.
+// Writes a returned value by its JSON type (numbers kept as doubles where the key says so);
+// false when the type is not one the store keeps.
 QCoro::Task<bool> writeByType(QString key, Json value)
 {
-    if (value.is_string()) {
+    if (value.is_number() && synced::keptType(key) == synced::KeptType::Number) {
+        co_await prefs().setDouble(key, value.get<double>());
+    } else if (value.is_string()) {
         co_await prefs().setString(key, toQ(value.get<std::string>()));
     } else if (value.is_boolean()) {
         co_await prefs().setBool(key, value.get<bool>());
@@ -97,11 +119,13 @@ QByteArray SyncService::encodeUriComponent(const QString &text)
 
 bool SyncService::isSyncedKey(const QString &key)
 {
-    for (const char *prefix : kSyncedPrefixes) {
-        if (key.startsWith(QLatin1String(prefix)))
-            return true;
-    }
-    return false;
+    return synced::isSyncedKey(key);
+}
+
+std::chrono::milliseconds &SyncService::_requestTimeout()
+{
+    static std::chrono::milliseconds timeout = kRequestTimeout;
+    return timeout;
 }
 
 QCoro::Task<> SyncService::init()
@@ -150,25 +174,43 @@ QCoro::Task<> SyncService::_applyEntries(Json answer, QHash<QString, Json> sentV
             throw SyncError("an entry has no text key");
         const QString key = toQ(entry["key"].get<std::string>());
         const Json value = entry.value("value", Json());
-        if (!value.is_string() && !value.is_boolean() && !value.is_number())
-            continue;
 
-        // A synced key changed here after its entry was built (a read mark during the
-        // exchange) is not overwritten blindly: read marks are merged section by section
-        // keeping the later time, any other value stays local and goes up with the next push.
-        if (isSyncedKey(key)) {
-            const std::optional<Json> local = prefs().raw(key);
-            const auto sent = sentValues.constFind(key);
-            const bool changed = local && (sent == sentValues.constEnd() || *sent != *local);
-            if (changed) {
-                if (key == latin(kReadMapKey) && value.is_string() && local->is_string()) {
-                    const ReadMap merged = readmap::mergeLatest(readmap::decode(toQ(local->get<std::string>())),
-                                                                readmap::decode(toQ(value.get<std::string>())));
-                    co_await prefs().setString(key, readmap::encode(merged));
-                }
-                continue;
-            }
+        // The answer only ever changes what this program sends, and only with a value of the
+        // type it keeps there: anything else could redirect the program (its server base),
+        // change its identity or wipe its progress. Ignored keys are logged without values.
+        if (!isSyncedKey(key)) {
+            qDebug().noquote() << "Sync: ignored a returned entry for a key that is not synced:"
+                               << synced::loggableKey(key);
+            continue;
         }
+        if (!synced::fitsKeptType(key, value)) {
+            qDebug().noquote() << "Sync: ignored a returned value of an unexpected type for"
+                               << synced::loggableKey(key);
+            continue;
+        }
+
+        // Timed entry maps are merged entry by entry, the later time winning, so that marks
+        // and notes made here (also while this answer was on its way) are never lost.
+        if (entrymap::isEntryMapKey(key)) {
+            const Json local = co_await localEntryMap(key);
+            const auto incoming = parseJsonObject(QByteArray::fromStdString(value.get_ref<const std::string &>()));
+            const Json merged = entrymap::merge(local, incoming.value_or(Json::object()));
+            const std::optional<Json> stored = prefs().raw(key);
+            const std::string text = merged.dump();
+            if (!stored && merged.empty())
+                continue;
+            if (!stored || !stored->is_string() || stored->get_ref<const std::string &>() != text)
+                co_await prefs().setString(key, toQ(text));
+            continue;
+        }
+
+        // Any other synced value changed here after its entry was built stays local and goes
+        // up with the next push.
+        const std::optional<Json> local = prefs().raw(key);
+        const auto sent = sentValues.constFind(key);
+        const bool changed = local && (sent == sentValues.constEnd() || *sent != *local);
+        if (changed)
+            continue;
         co_await writeByType(key, value);
     }
 }
@@ -192,7 +234,8 @@ QCoro::Task<std::optional<Json>> SyncService::fullMerge()
     body["entries"] = out.entries;
     // Arguments are named locals: g++ 12 cannot keep brace-built temporaries across co_await.
     const http::Headers headers{{"Content-Type", "application/json"}, {"Authorization", _bearer()}};
-    const http::Response response = co_await http::post(QUrl(m_base + latin(kMergePath)), dump(body), headers);
+    const http::Response response =
+        co_await http::post(QUrl(m_base + latin(kMergePath)), dump(body), headers, _requestTimeout());
     if (exchangeFailed(response))
         failExchange("merge", response);
     if (response.status != 200) {
@@ -217,7 +260,8 @@ QCoro::Task<> SyncService::sync()
         body["device_id"] = toStd(m_deviceId);
         body["entries"] = out.entries;
         const http::Headers headers{{"Content-Type", "application/json"}, {"Authorization", _bearer()}};
-        const http::Response pushed = co_await http::post(QUrl(m_base + latin(kPushPath)), dump(body), headers);
+        const http::Response pushed =
+            co_await http::post(QUrl(m_base + latin(kPushPath)), dump(body), headers, _requestTimeout());
         if (exchangeFailed(pushed))
             failExchange("push", pushed);
     }
@@ -226,7 +270,7 @@ QCoro::Task<> SyncService::sync()
     if (!m_lastServerTime.isEmpty())
         pull += QStringLiteral("?since=") + QString::fromLatin1(encodeUriComponent(m_lastServerTime));
     const http::Headers pullHeaders{{"Authorization", _bearer()}};
-    const http::Response pulled = co_await http::get(QUrl(pull), pullHeaders);
+    const http::Response pulled = co_await http::get(QUrl(pull), pullHeaders, _requestTimeout());
     if (exchangeFailed(pulled))
         failExchange("pull", pulled);
     if (pulled.status != 200) {

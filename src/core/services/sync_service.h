@@ -7,14 +7,17 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace vz {
 
 // Keeps a server-side copy of the synced preferences (keys beginning with "read_map",
 // "bookmark" or "settings"). Run once per start by the splash gate: init, fullMerge, sync.
-// Connection failures and malformed answers are raised as exceptions and end the
-// sequence; non-200 answers change nothing.
+// Connection failures, requests that take longer than a minute and malformed answers are
+// raised as exceptions and end the sequence; non-200 answers change nothing. What an
+// answer writes back is limited to the synced keys and the types kept for them
+// (sync/synced_keys.h); timed entry maps are merged entry by entry (sync/entry_map.h).
 class SyncService {
 public:
     static SyncService &instance();
@@ -34,6 +37,9 @@ public:
     static QByteArray encodeUriComponent(const QString &text);
     static bool isSyncedKey(const QString &key);
 
+    // A stalled server must not keep the sync pending for the whole run.
+    static constexpr std::chrono::milliseconds kRequestTimeout{60000};
+
 private:
     friend class TestSyncService;
 
@@ -48,6 +54,8 @@ private:
     QCoro::Task<> _applyEntries(Json answer, QHash<QString, Json> sentValues);
     QCoro::Task<> _keepServerTime(const Json &answer);
     QByteArray _bearer() const;
+    // kRequestTimeout, unless a test chose a shorter one.
+    static std::chrono::milliseconds &_requestTimeout();
 
     static SyncService *_instance;
 

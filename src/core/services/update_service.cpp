@@ -7,6 +7,7 @@
 #include "update/update_rules.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QCoroSignal>
 #include <QDebug>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace vz {
@@ -22,6 +24,7 @@ namespace vz {
 namespace {
 
 PreferencesStore &prefs() { return PreferencesStore::shared(); }
+constexpr auto kDownloadFolderPrefix = "vuzered-update-";
 QString key(const char *k) { return QString::fromLatin1(k); }
 
 // Resumes once the reply has more to read or has finished. The wake-up timer turns
@@ -129,21 +132,44 @@ QCoro::Task<UpdateResult> UpdateService::performUpdate(UpdateInfo info, Progress
     try {
         if (!info.downloadUrl || info.downloadUrl->isEmpty())
             co_return UpdateResult{false, QString::fromUtf8(kNoAddressMessage)};
-        const auto archive = co_await downloadFile(*info.downloadUrl, std::move(onProgress));
+        // A positive announced size bounds the download; anything else cannot be one.
+        const std::optional<qint64> maxBytes =
+            info.sizeBytes && *info.sizeBytes > 0 ? info.sizeBytes : std::optional<qint64>();
+        const auto archive = co_await _download(*info.downloadUrl, std::move(onProgress), maxBytes);
         if (!archive)
             co_return UpdateResult{false, QString::fromUtf8(kDownloadFailedMessage)};
         // An archive without a matching digest is never installed.
-        if (!verifySha256(*archive, info.sha256)) {
-            QFile::remove(*archive);
+        if (!update::digestMatches(archive->sha256, info.sha256)) {
+            _discard(archive->path);
             co_return UpdateResult{false, QString::fromUtf8(kDigestFailedMessage)};
         }
-        co_return co_await _applyWindows(*archive);
+        UpdateResult handedOver = co_await _applyWindows(archive->path);
+        if (!handedOver.success)
+            _discard(archive->path);
+        co_return handedOver;
     } catch (...) {
         co_return UpdateResult{false, QString::fromUtf8(kDownloadFailedMessage)};
     }
 }
 
-QCoro::Task<std::optional<QString>> UpdateService::downloadFile(QString url, Progress onProgress)
+QCoro::Task<std::optional<QString>> UpdateService::downloadFile(QString url, Progress onProgress,
+                                                                std::optional<qint64> maxBytes)
+{
+    const auto archive = co_await _download(url, std::move(onProgress), maxBytes);
+    co_return archive ? std::optional<QString>(archive->path) : std::nullopt;
+}
+
+void UpdateService::_discard(const QString &archivePath)
+{
+    const QString folder = QFileInfo(archivePath).absolutePath();
+    QFile::remove(archivePath);
+    // Only a folder of our own naming is ever removed, and only when nothing else is in it.
+    if (QFileInfo(folder).fileName().startsWith(QLatin1String(kDownloadFolderPrefix)))
+        QDir().rmdir(folder);
+}
+
+QCoro::Task<std::optional<UpdateService::Archive>> UpdateService::_download(QString url, Progress onProgress,
+                                                                             std::optional<qint64> maxBytes)
 {
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.host().isEmpty()
@@ -152,8 +178,14 @@ QCoro::Task<std::optional<QString>> UpdateService::downloadFile(QString url, Pro
     const QString tempDir = QDir::tempPath();
     if (tempDir.isEmpty() || !QDir(tempDir).exists())
         co_return std::nullopt;
-    // A plain file name: the archive cannot land outside the temporary directory.
-    const QString target = QDir(tempDir).filePath(update::archiveFileName(url));
+    // A fresh folder that only this user can enter: no other program can predict the
+    // archive's path, place a file or link there first, or swap the archive after it was
+    // verified. The plain file name keeps the archive inside it.
+    QTemporaryDir folder(QDir(tempDir).filePath(QLatin1String(kDownloadFolderPrefix) + QStringLiteral("XXXXXX")));
+    if (!folder.isValid())
+        co_return std::nullopt;
+    const QString target = folder.filePath(update::archiveFileName(url));
+    const qint64 limit = maxBytes.value_or(kMaxArchiveBytes);
 
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -161,6 +193,7 @@ QCoro::Task<std::optional<QString>> UpdateService::downloadFile(QString url, Pro
     QNetworkReply *reply = Environment::current().network->get(request);
 
     QFile file(target);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     bool opened = false;
     bool failed = false;
     qint64 received = 0;
@@ -170,22 +203,28 @@ QCoro::Task<std::optional<QString>> UpdateService::downloadFile(QString url, Pro
             const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             const int status = statusAttribute.toInt();
             if (statusAttribute.isValid() && !(isRedirect(status) && !reply->isFinished())) {
-                if (status != 200 || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (status != 200 || announced > limit || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                     failed = true;
                     break;
                 }
                 opened = true;
-                announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             }
         }
         if (opened) {
             const QByteArray chunk = reply->readAll();
             if (!chunk.isEmpty()) {
                 received += chunk.size();
+                if (received > limit) {
+                    qDebug() << "Update: the archive is longer than" << limit << "bytes";
+                    failed = true;
+                    break;
+                }
                 if (file.write(chunk) != chunk.size()) {
                     failed = true;
                     break;
                 }
+                hash.addData(chunk);
                 if (announced > 0 && onProgress)
                     onProgress(double(received) / double(announced));
             }
@@ -200,15 +239,18 @@ QCoro::Task<std::optional<QString>> UpdateService::downloadFile(QString url, Pro
     if (!reply->isFinished())
         reply->abort();
     reply->deleteLater();
-    if (opened)
-        file.close();
+    if (opened) {
+        file.close(); // flushes; a failed flush (full disk) is an error
+        if (file.error() != QFileDevice::NoError)
+            failed = true;
+    }
     if (failed) {
-        // A partial archive is of no use to anyone.
-        if (opened)
-            file.remove();
+        // A partial archive is of no use to anyone; the folder goes with it.
         co_return std::nullopt;
     }
-    co_return target;
+    // Kept until the installer has taken the archive.
+    folder.setAutoRemove(false);
+    co_return Archive{target, QString::fromLatin1(hash.result().toHex())};
 }
 
 std::optional<QString> UpdateService::sha256Of(const QString &filePath)
@@ -216,10 +258,10 @@ std::optional<QString> UpdateService::sha256Of(const QString &filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return update::sha256Hex(bytes);
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 bool UpdateService::verifySha256(const QString &filePath, const std::optional<QString> &expected)

@@ -40,11 +40,20 @@ public:
     static QCoro::Task<bool> getAutoInstall();
     static QCoro::Task<> setAutoInstall(bool autoInstall);
 
+    // Without an announced size, no archive may be longer than this (a server that never
+    // stops sending must not fill the disk).
+    static constexpr qint64 kMaxArchiveBytes = qint64(1) << 30;
+
     // Download, verification and hand-over to the installer.
     static QCoro::Task<UpdateResult> performUpdate(UpdateInfo info, Progress onProgress);
-    // Streams the archive into the temporary directory; the file's path, or nothing.
-    static QCoro::Task<std::optional<QString>> downloadFile(QString url, Progress onProgress);
-    // Lower-case hexadecimal SHA-256 of the whole file; nothing when it cannot be read.
+    // Streams the archive into a fresh private folder of the temporary directory (one per
+    // download, named "vuzered-update-XXXXXX"), hashing it as it arrives. The file's path,
+    // or nothing; nothing is left behind on failure. `maxBytes` bounds the archive (an
+    // announced "size_bytes"); longer archives are refused as soon as they pass it.
+    static QCoro::Task<std::optional<QString>> downloadFile(QString url, Progress onProgress,
+                                                            std::optional<qint64> maxBytes = std::nullopt);
+    // Lower-case hexadecimal SHA-256 of the whole file, read piece by piece; nothing when it
+    // cannot be read.
     static std::optional<QString> sha256Of(const QString &filePath);
     // False without an expected digest, when they differ, or when the file cannot be read.
     static bool verifySha256(const QString &filePath, const std::optional<QString> &expected);
@@ -59,6 +68,16 @@ public:
 private:
     friend class TestUpdateService;
     friend class TestSettingsUpdateScreens;
+
+    // A downloaded archive: its path inside its private folder, and its digest.
+    struct Archive {
+        QString path;
+        QString sha256;
+    };
+    static QCoro::Task<std::optional<Archive>> _download(QString url, Progress onProgress,
+                                                         std::optional<qint64> maxBytes);
+    // Removes an archive and the private folder it was downloaded into.
+    static void _discard(const QString &archivePath);
 
     static std::optional<QString> _absoluteUrl(std::optional<QString> url, QString base);
     static QCoro::Task<UpdateResult> _applyWindows(QString archivePath);

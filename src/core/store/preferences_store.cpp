@@ -1,6 +1,7 @@
 #include "store/preferences_store.h"
 
 #include "platform/environment.h"
+#include "text/json_reader.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -48,19 +50,42 @@ void PreferencesStore::load()
     m_loaded = true;
     if (m_path.isEmpty())
         return;
+    removeStaleTemporaryFiles();
     QFile file(m_path);
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "Preferences: cannot read" << m_path << "-" << file.errorString();
+        keepAside(QStringLiteral("cannot be read (%1)").arg(file.errorString()));
         return;
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    if (auto obj = parseJsonObject(bytes)) {
+    QString whyNot;
+    if (auto obj = readJsonObject(bytes, &whyNot)) {
         m_values = std::move(*obj);
+        reindex();
         return;
     }
+    keepAside(whyNot);
+}
+
+void PreferencesStore::removeStaleTemporaryFiles()
+{
+    // The store is loaded once per run, before its first save: a temporary file of the
+    // save scheme found now was left by an interrupted save of an earlier run.
+    const QFileInfo info(m_path);
+    const QRegularExpression stale(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    QDir dir = info.absoluteDir();
+    const QStringList names = dir.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (stale.match(name).hasMatch() && !dir.remove(name))
+            qDebug().noquote() << "Preferences: cannot remove the left-over" << dir.filePath(name);
+    }
+}
+
+void PreferencesStore::keepAside(const QString &why)
+{
     // Keep the unreadable file for inspection rather than overwriting it on the next save.
     const QString aside = m_path + QStringLiteral(".corrupt-")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -68,22 +93,38 @@ void PreferencesStore::load()
     const bool moved = QFile::rename(m_path, aside);
     qDebug().noquote() << "Preferences: unreadable file"
                        << (moved ? QStringLiteral("moved to ") + aside : QStringLiteral("could not be moved aside"))
-                       << "- starting empty";
+                       << "- starting empty (" + why + ")";
+}
+
+void PreferencesStore::reindex()
+{
+    m_index.clear();
+    m_index.reserve(m_values.size());
+    std::size_t i = 0;
+    for (const auto &member : *m_values.get_ptr<const Json::object_t *>())
+        m_index.emplace(member.first, i++);
+}
+
+const Json *PreferencesStore::find(const std::string &key) const
+{
+    ensureLoaded();
+    const auto it = m_index.find(key);
+    if (it == m_index.end())
+        return nullptr;
+    return &m_values.get_ptr<const Json::object_t *>()->begin()[std::ptrdiff_t(it->second)].second;
 }
 
 std::optional<Json> PreferencesStore::raw(const QString &key) const
 {
-    ensureLoaded();
-    const auto it = m_values.find(toStd(key));
-    if (it == m_values.end())
+    const Json *value = find(toStd(key));
+    if (!value)
         return std::nullopt;
-    return *it;
+    return *value;
 }
 
 bool PreferencesStore::contains(const QString &key) const
 {
-    ensureLoaded();
-    return m_values.contains(toStd(key));
+    return find(toStd(key)) != nullptr;
 }
 
 std::optional<QString> PreferencesStore::getString(const QString &key) const
@@ -130,7 +171,15 @@ QStringList PreferencesStore::keys() const
 void PreferencesStore::put(const QString &key, Json value)
 {
     ensureLoaded();
-    m_values[toStd(key)] = std::move(value);
+    std::string name = toStd(key);
+    auto &members = *m_values.get_ptr<Json::object_t *>();
+    const auto it = m_index.find(name);
+    if (it != m_index.end()) {
+        members.begin()[std::ptrdiff_t(it->second)].second = std::move(value);
+        return;
+    }
+    m_index.emplace(name, members.size());
+    members.emplace_back(std::move(name), std::move(value));
 }
 
 QCoro::Task<> PreferencesStore::setString(QString key, QString value)
@@ -180,7 +229,8 @@ QCoro::Task<bool> PreferencesStore::setTyped(QString type, QString key, Json val
 QCoro::Task<> PreferencesStore::remove(QString key)
 {
     ensureLoaded();
-    m_values.erase(toStd(key));
+    if (m_values.erase(toStd(key)) > 0)
+        reindex(); // positions after the removed key moved; removals are rare
     co_await persist();
 }
 
@@ -188,6 +238,7 @@ QCoro::Task<> PreferencesStore::clear()
 {
     ensureLoaded();
     m_values = Json::object();
+    m_index.clear();
     co_await persist();
 }
 
@@ -216,13 +267,22 @@ void PreferencesStore::saveNow()
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qDebug().noquote() << "Preferences: cannot save" << m_path << "-" << file.errorString();
+        reportSaveFailure(file.errorString());
         return;
     }
     const std::string text = m_values.dump(2);
     file.write(text.data(), static_cast<qint64>(text.size()));
     if (!file.commit())
-        qDebug().noquote() << "Preferences: saving" << m_path << "failed -" << file.errorString();
+        reportSaveFailure(file.errorString());
+}
+
+void PreferencesStore::reportSaveFailure(const QString &why)
+{
+    qDebug().noquote() << "Preferences: cannot save" << m_path << "-" << why;
+    if (m_saveFailing)
+        return;
+    m_saveFailing = true;
+    Q_EMIT saveFailed();
 }
 
 } // namespace vz

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace vz::entrymap {
 
@@ -49,18 +51,27 @@ Json merge(const Json &base, const Json &incoming)
     Json result = base.is_object() ? base : Json::object();
     if (!incoming.is_object())
         return result;
+    // The members of an ordered_json object are a vector searched from the front: an index
+    // keeps the merge linear however many entries a (possibly hostile) map holds.
+    auto &members = *result.get_ptr<Json::object_t *>();
+    std::unordered_map<std::string, std::size_t> index;
+    index.reserve(members.size() + incoming.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+        index.emplace(members.begin()[std::ptrdiff_t(i)].first, i);
     for (auto it = incoming.begin(); it != incoming.end(); ++it) {
         const std::optional<qint64> theirs = entryTime(it.value());
         if (!theirs)
             continue;
-        const auto mine = result.find(it.key());
-        if (mine == result.end()) {
-            result[it.key()] = it.value();
+        const auto at = index.find(it.key());
+        if (at == index.end()) {
+            index.emplace(it.key(), members.size());
+            members.emplace_back(it.key(), it.value());
             continue;
         }
-        const std::optional<qint64> ours = entryTime(*mine);
+        Json &mine = members.begin()[std::ptrdiff_t(at->second)].second;
+        const std::optional<qint64> ours = entryTime(mine);
         if (ours && *theirs > *ours)
-            *mine = it.value();
+            mine = it.value();
     }
     return result;
 }

@@ -1,21 +1,18 @@
 #include "text/json.h"
 
+#include "text/json_reader.h"
+
 namespace vz {
 
+// Every parse goes through the one bounded reader.
 std::optional<Json> parseJson(const QByteArray &bytes)
 {
-    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return readJson(bytes);
 }
 
 std::optional<Json> parseJsonObject(const QByteArray &bytes)
 {
-    auto value = parseJson(bytes);
-    if (!value || !value->is_object())
-        return std::nullopt;
-    return value;
+    return readJsonObject(bytes);
 }
 
 QString jsonString(const Json &obj, const char *key, const QString &fallback)

@@ -7,6 +7,7 @@
 #include "screens/search/search_shortcut.h"
 #include "store/preferences_store.h"
 #include "theme/theme.h"
+#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -23,6 +25,8 @@ namespace {
 
 constexpr QSize kDefaultSize(1100, 760);
 constexpr QSize kMinimumSize(400, 640);
+// Shown once per run when the preferences cannot be written (read-only folder, full disk).
+constexpr auto kSettingsNotSavedMessage = "设置无法保存：请检查磁盘空间和数据文件夹的写入权限";
 
 } // namespace
 
@@ -39,6 +43,18 @@ VuzeredApp::VuzeredApp(bool initialDarkMode, QWidget *parent)
     installSearchShortcut(m_navigator);
     layout->addWidget(m_navigator);
     applyTheme(false);
+    watchPreferenceSaves();
+}
+
+void VuzeredApp::watchPreferenceSaves()
+{
+    if (!Environment::hasCurrent() || !Environment::current().preferences)
+        return;
+    PreferencesStore *store = Environment::current().preferences;
+    auto tell = [this] { Toast::show(this, QString::fromUtf8(kSettingsNotSavedMessage)); };
+    connect(store, &PreferencesStore::saveFailed, this, tell);
+    if (store->saveFailing())
+        QTimer::singleShot(0, this, tell);
 }
 
 VuzeredApp::~VuzeredApp() = default;

@@ -41,6 +41,8 @@ protected:
 
 private:
     void applyTheme(bool animate);
+    // A failed preferences save is told to the reader once, as a toast.
+    void watchPreferenceSaves();
 
     bool _isDarkMode;
     Navigator *m_navigator;
