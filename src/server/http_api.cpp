@@ -1,5 +1,7 @@
 #include "http_api.h"
 
+#include "text/json_reader.h"
+
 #include <httplib.h>
 
 #include <fcntl.h>
@@ -63,10 +65,11 @@ bool hasNul(const Json &value)
 
 Json parseObject(const httplib::Request &req)
 {
-    Json body = Json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object())
+    // The program's own reader: nesting is bounded, so no body can exhaust the stack later.
+    std::optional<Json> body = readJsonObject(QByteArray::fromStdString(req.body));
+    if (!body)
         throw Refusal{400, "the body is not a JSON object"};
-    return body;
+    return std::move(*body);
 }
 
 std::string textMember(const Json &body, const char *name, std::size_t maxBytes)

@@ -1,6 +1,7 @@
 #include "server_store.h"
 
 #include "sync/entry_map.h"
+#include "text/json_reader.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -32,11 +33,11 @@ std::optional<Json> readableMap(const Json &value)
 {
     if (!value.is_string())
         return std::nullopt;
-    Json parsed = Json::parse(value.get_ref<const std::string &>(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
+    const std::optional<Json> parsed = readJsonObject(QByteArray::fromStdString(value.get_ref<const std::string &>()));
+    if (!parsed)
         return std::nullopt;
     Json kept = Json::object();
-    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+    for (auto it = parsed->begin(); it != parsed->end(); ++it) {
         if (entrymap::entryTime(it.value()))
             kept[it.key()] = it.value();
     }
@@ -55,8 +56,7 @@ std::optional<std::string> decide(const std::string &key, const std::optional<st
         return std::nullopt; // an unreadable map never replaces one, nor is stored
     std::optional<Json> base;
     if (stored) {
-        const Json storedValue = Json::parse(*stored, nullptr, false);
-        base = readableMap(storedValue);
+        base = readableMap(readJson(QByteArray::fromStdString(*stored)).value_or(Json()));
     }
     const Json merged = base ? entrymap::merge(*base, *incomingMap) : *incomingMap;
     if (merged.size() > Limits::kMaxMapEntries)
@@ -194,7 +194,7 @@ SyncAnswer ServerStore::answer(Connection &c, std::int64_t account, std::int64_t
     for (const Row &row : rows) {
         Json entry = Json::object();
         entry["key"] = asText(row[0]);
-        entry["value"] = Json::parse(asText(row[1]), nullptr, false);
+        entry["value"] = readJson(QByteArray::fromStdString(asText(row[1]))).value_or(Json());
         out.entries.push_back(std::move(entry));
     }
     return out;
