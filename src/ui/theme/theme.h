@@ -27,6 +27,10 @@ inline constexpr int kBottomBarHeight = 64;
 inline constexpr int kThemeSwitchMs = 200;
 inline constexpr int kDefaultToastMs = 4000;
 inline constexpr int kPageTransitionMs = 220;
+// What the reader types is saved this long after the last key (and on leaving).
+inline constexpr int kTypingSaveMs = 600;
+// A deletion can be undone from its transient message for this long.
+inline constexpr int kUndoToastMs = 6000;
 
 inline constexpr auto kFontFamily = "SimHei";
 inline constexpr auto kScriptFontFamily = "Times New Roman"; // Greek and Hebrew runs

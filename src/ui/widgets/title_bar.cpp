@@ -53,6 +53,20 @@ TitleBar::TitleBar(const QString &title, const QString &subtitle, bool showBack,
     row->addLayout(texts, 1);
 }
 
+QToolButton *TitleBar::addAction(char16_t icon, const QString &name)
+{
+    auto *button = new QToolButton;
+    button->setText(icons::text(icon));
+    button->setFont(theme::iconFont(24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setStyleSheet(m_back->styleSheet());
+    layout()->addWidget(button);
+    return button;
+}
+
 void TitleBar::setTitle(const QString &title)
 {
     m_title->setText(title);

@@ -5,6 +5,7 @@
 #include "theme/theme.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextLayout>
 #include <QToolButton>
 
@@ -21,6 +22,7 @@ constexpr int kExpandedTitlePx = 22;
 constexpr int kSubtitlePx = 13;
 constexpr int kBottomPadding = 14;
 constexpr qreal kTrackAlpha = 0.3;
+constexpr int kActionGap = 4;
 
 qreal lerp(qreal a, qreal b, qreal t)
 {
@@ -74,6 +76,43 @@ CollapsingHeader::CollapsingHeader(const QString &title, const QString &subtitle
     resize(width(), m_expanded);
 }
 
+QToolButton *CollapsingHeader::addAction(char16_t icon, const QString &name)
+{
+    auto *button = new QToolButton(this);
+    button->setText(icons::text(icon));
+    button->setFont(theme::iconFont(24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setStyleSheet(m_back->styleSheet());
+    m_actions.append(button);
+    placeActions();
+    button->show();
+    update();
+    return button;
+}
+
+int CollapsingHeader::actionsWidth() const
+{
+    return m_actions.isEmpty() ? 0 : int(m_actions.size()) * (kBackSize + kActionGap);
+}
+
+void CollapsingHeader::placeActions()
+{
+    int right = width() - kBackLeft;
+    for (QToolButton *button : std::as_const(m_actions)) {
+        right -= kBackSize;
+        button->setGeometry(right, (kToolbarHeight - kBackSize) / 2, kBackSize, kBackSize);
+        right -= kActionGap;
+    }
+}
+
+void CollapsingHeader::resizeEvent(QResizeEvent *)
+{
+    placeActions();
+}
+
 void CollapsingHeader::setScrollOffset(int offset)
 {
     const int h = std::clamp(m_expanded - offset, kToolbarHeight, m_expanded);
@@ -110,7 +149,9 @@ void CollapsingHeader::paintEvent(QPaintEvent *)
         : 0.0;
     QFont titleFont = theme::font(qRound(lerp(kCollapsedTitlePx, kExpandedTitlePx, t)), QFont::Bold);
     const int x = qRound(lerp(kCollapsedTitleX, kExpandedTitleX, t));
-    const QStringList lines = titleLines(m_title, titleFont, width() - x - kRightPadding, t > 0.5 ? 2 : 1);
+    // The collapsed title shares the toolbar row with the actions; the open one sits below.
+    const int reserved = t > 0.5 ? 0 : actionsWidth();
+    const QStringList lines = titleLines(m_title, titleFont, width() - x - kRightPadding - reserved, t > 0.5 ? 2 : 1);
     const QFontMetrics titleMetrics(titleFont);
     const QFont subtitleFont = theme::font(kSubtitlePx);
     const QFontMetrics subtitleMetrics(subtitleFont);

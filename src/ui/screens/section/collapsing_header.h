@@ -28,6 +28,9 @@ public:
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
     QToolButton *backButton() const { return m_back; }
+    // Adds an icon button at the right end of the toolbar row (right to left in the order
+    // added); the collapsed title leaves room for it.
+    QToolButton *addAction(char16_t icon, const QString &name);
 
 Q_SIGNALS:
     void backPressed();
@@ -35,8 +38,13 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *) override;
 
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
 private:
     QRect progressRect() const;
+    void placeActions();
+    int actionsWidth() const;
 
     QString m_title;
     QString m_subtitle;
@@ -46,6 +54,7 @@ private:
     bool m_showProgress;
     qreal m_progress = 0;
     QToolButton *m_back;
+    QList<QToolButton *> m_actions;
 };
 
 } // namespace vz::section

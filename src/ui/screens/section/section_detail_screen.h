@@ -15,6 +15,7 @@ namespace vz {
 namespace section {
 class CollapsingHeader;
 class ReadMark;
+class SectionNotes;
 } // namespace section
 
 // The reading page of one section, notice or stopover. A section or notice is parsed into
@@ -28,6 +29,8 @@ public:
     ~SectionDetailScreen() override;
 
     bool isLoading() const { return m_loading; }
+    // The reader's bookmark and note on this page.
+    section::SectionNotes *notes() const { return m_notes; }
     qreal readingProgress() const { return m_progress; }
 
 protected:
@@ -64,6 +67,7 @@ private:
     QPointer<QScrollArea> m_scroll;
     QPointer<section::CollapsingHeader> m_header;
     QPointer<section::ReadMark> m_readMark;
+    section::SectionNotes *m_notes;
 };
 
 } // namespace vz
