@@ -329,8 +329,10 @@ private Q_SLOTS:
         auto *main = new MainScreen;
         app.navigator()->push(main);
         main->select(2);
-        auto *menu = one<Card>(main->currentTab(), "menuItem");
-        QVERIFY(menu);
+        // The first menu entry is the prayer list (我的笔记 follows it).
+        const auto menus = shown<Card>(main->currentTab(), "menuItem");
+        QVERIFY(!menus.isEmpty());
+        auto *menu = menus.first();
         QCOMPARE(menu->accessibleName(), QStringLiteral("我的祷告"));
         QVERIFY(texts(menu).contains("祷告事项"));
         Q_EMIT menu->clicked();

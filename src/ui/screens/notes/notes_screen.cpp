@@ -31,7 +31,7 @@ namespace {
 constexpr int kContentMaxWidth = 720;
 constexpr int kEntryGap = 10;
 constexpr int kSectionGap = 22;
-constexpr int kExcerptLines = 3;
+constexpr int kExcerptChars = 140;
 constexpr int kDeleteAnswer = 1;
 
 using personal::accent;
@@ -96,6 +96,8 @@ NotesScreen::NotesScreen(QWidget *parent) : Screen(parent), m_layout(new QVBoxLa
     filterRow->setObjectName(QStringLiteral("filterRow"));
     auto *row = new QHBoxLayout(filterRow);
     row->setContentsMargins(theme::kPagePadding, 12, theme::kPagePadding, 4);
+    // As wide as the list below it.
+    m_filter->setMaximumWidth(kContentMaxWidth - 2 * theme::kPagePadding);
     row->addWidget(m_filter);
     m_layout->addWidget(filterRow);
     applyTheme();
@@ -206,10 +208,13 @@ QWidget *NotesScreen::_buildEntry(const NoteItem &item)
         texts->addWidget(passage);
     }
     if (!item.text.isEmpty()) {
-        auto *excerpt = new ElidedLabel(item.text, kExcerptLines);
+        // A wrapped label takes the height its lines need; long notes are cut to a preview.
+        QString preview = item.text.simplified();
+        if (preview.size() > kExcerptChars)
+            preview = preview.left(kExcerptChars) + QChar(u'…');
+        auto *excerpt = makeLabel(preview, theme::font(14), pal.textMedium);
         excerpt->setObjectName(QStringLiteral("noteText"));
-        excerpt->setFont(theme::font(14));
-        excerpt->setColor(pal.textMedium);
+        excerpt->setWordWrap(true);
         texts->addWidget(excerpt);
     }
     row->addLayout(texts, 1);
