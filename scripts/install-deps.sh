@@ -11,6 +11,7 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji fonts-liberation fonts-material-design-icons-iconfont
   dbus dbus-x11 gnome-keyring
   libcpp-httplib-dev libsqlite3-dev sqlite3 libpq-dev postgresql
+  poppler-utils
 )
 
 missing=()

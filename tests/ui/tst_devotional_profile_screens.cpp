@@ -260,23 +260,32 @@ private Q_SLOTS:
         QCOMPARE(notes->placeholderText(), QStringLiteral("记录你的感动..."));
     }
 
-    void completeCountsEveryOpening()
+    // "光照天数" counts days: the button stays done for the rest of the day when the screen
+    // opens again, and the count grows once.
+    void completeCountsTheDayOnce()
     {
         MemoryEnvironment env;
+        env.fixedClock().set(kMonday);
         VuzeredApp app(false);
-        for (qint64 expected : {1, 2}) {
-            auto *screen = new DevotionalDetailScreen(DevotionalEntry::fallback());
-            app.navigator()->push(screen);
-            auto *button = one<QPushButton>(screen, "completeButton");
-            QVERIFY(button);
-            QCOMPARE(button->text(), QStringLiteral("完成今日亮光"));
-            QVERIFY(button->isEnabled());
-            button->click();
-            QTRY_COMPARE(button->text(), QStringLiteral("今日已完成 ✓"));
-            QVERIFY(!button->isEnabled());
-            QCOMPARE(env.prefs().getInt("devotional_days"), std::optional<qint64>(expected));
-            QVERIFY(app.navigator()->pop());
-        }
+        auto *screen = new DevotionalDetailScreen(DevotionalEntry::fallback());
+        app.navigator()->push(screen);
+        auto *button = one<QPushButton>(screen, "completeButton");
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("完成今日亮光"));
+        QVERIFY(button->isEnabled());
+        button->click();
+        QTRY_COMPARE(button->text(), QStringLiteral("今日已完成 ✓"));
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(env.prefs().getInt("devotional_days"), std::optional<qint64>(1));
+        QVERIFY(app.navigator()->pop());
+
+        env.fixedClock().set(kMonday.addSecs(3 * 3600));
+        auto *again = new DevotionalDetailScreen(DevotionalEntry::fallback());
+        app.navigator()->push(again);
+        auto *done = one<QPushButton>(again, "completeButton");
+        QCOMPARE(done->text(), QStringLiteral("今日已完成 ✓"));
+        QVERIFY(!done->isEnabled());
+        QCOMPARE(env.prefs().getInt("devotional_days"), std::optional<qint64>(1));
     }
 
     void profileFigures_data()
@@ -320,8 +329,10 @@ private Q_SLOTS:
         auto *main = new MainScreen;
         app.navigator()->push(main);
         main->select(2);
-        auto *menu = one<Card>(main->currentTab(), "menuItem");
-        QVERIFY(menu);
+        // The first menu entry is the prayer list (我的笔记 follows it).
+        const auto menus = shown<Card>(main->currentTab(), "menuItem");
+        QVERIFY(!menus.isEmpty());
+        auto *menu = menus.first();
         QCOMPARE(menu->accessibleName(), QStringLiteral("我的祷告"));
         QVERIFY(texts(menu).contains("祷告事项"));
         Q_EMIT menu->clicked();

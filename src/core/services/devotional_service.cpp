@@ -91,6 +91,18 @@ QCoro::Task<std::optional<DevotionalEntry>> DevotionalService::today(QDateTime n
     co_return DevotionalEntry::weekday(lamp, *label);
 }
 
+QCoro::Task<std::optional<LampEntry>> DevotionalService::findLamp(QString stage, QString section, QString ref)
+{
+    const auto lamps = co_await _loadLamps();
+    if (lamps) {
+        for (const LampEntry &lamp : *lamps) {
+            if (lamp.stage == stage && lamp.section == section && lamp.ref == ref)
+                co_return lamp;
+        }
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<int> DevotionalService::_advancePtr(QString ptrKey, QString dateKey, int count, QDateTime now)
 {
     if (count < 1)

@@ -31,6 +31,10 @@ public:
     // The same for a given local moment.
     static QCoro::Task<std::optional<DevotionalEntry>> today(QDateTime now);
 
+    // The handbook's lamp of a stage and section with this reference (a reflection written
+    // on an earlier day opens its passage again). Nothing when it is gone.
+    static QCoro::Task<std::optional<LampEntry>> findLamp(QString stage, QString section, QString ref);
+
 private:
     friend class TestDevotionalService;
 

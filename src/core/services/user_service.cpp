@@ -9,9 +9,23 @@ qint64 UserService::devotionalDays()
     return PreferencesStore::shared().getInt(QString::fromLatin1(kDevotionalDaysKey)).value_or(0);
 }
 
-QCoro::Task<> UserService::incrementDevotionalDays()
+bool UserService::devotionalCompletedOn(const QDate &today)
 {
-    co_await PreferencesStore::shared().setInt(QString::fromLatin1(kDevotionalDaysKey), devotionalDays() + 1);
+    return PreferencesStore::shared().getString(QString::fromLatin1(kDevotionalDaysDateKey))
+        == today.toString(Qt::ISODate);
+}
+
+QCoro::Task<bool> UserService::completeDevotional(QDate today)
+{
+    if (devotionalCompletedOn(today))
+        co_return false;
+    PreferencesStore &prefs = PreferencesStore::shared();
+    // Both values change in memory before the first wait, so they are saved together.
+    auto count = prefs.setInt(QString::fromLatin1(kDevotionalDaysKey), devotionalDays() + 1);
+    auto day = prefs.setString(QString::fromLatin1(kDevotionalDaysDateKey), today.toString(Qt::ISODate));
+    co_await count;
+    co_await day;
+    co_return true;
 }
 
 } // namespace vz

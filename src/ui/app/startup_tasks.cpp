@@ -1,5 +1,6 @@
 #include "app/startup_tasks.h"
 
+#include "services/notes_service.h"
 #include "services/sync_service.h"
 
 #include <QCoroTask>
@@ -18,7 +19,10 @@ QCoro::Task<> runSynchronisation()
     try {
         SyncService &service = SyncService::instance();
         co_await service.init();
-        co_await service.fullMerge();
+        const auto merged = co_await service.fullMerge();
+        // The server now holds every deletion we sent: old tombstones can go.
+        if (merged)
+            co_await NotesService::dropSyncedTombstones();
         co_await service.sync();
     } catch (const std::exception &e) {
         qDebug() << "Synchronisation stopped:" << e.what();

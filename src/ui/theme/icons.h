@@ -47,6 +47,12 @@ inline constexpr char16_t kChurch = 0xeaae;
 inline constexpr char16_t kToday = 0xe8df;          // calendar with one day marked
 inline constexpr char16_t kCalendarToday = 0xe935;
 inline constexpr char16_t kUndo = 0xe166;
+inline constexpr char16_t kBookmark = 0xe866;       // filled
+inline constexpr char16_t kBookmarkBorder = 0xe867; // outlined
+inline constexpr char16_t kEdit = 0xe3c9;           // pencil: a note
+inline constexpr char16_t kPictureAsPdf = 0xe415;
+inline constexpr char16_t kSearch = 0xe8b6;
+inline constexpr char16_t kStickyNote = 0xe8d2;     // speaker_notes: 我的笔记
 
 inline QString text(char16_t code) { return QString(QChar(code)); }
 // The glyph painted into an icon of `px` pixels.

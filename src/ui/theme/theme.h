@@ -34,6 +34,10 @@ inline constexpr int kThemeSwitchMs = 200;
 inline constexpr int kDefaultToastMs = 4000;
 inline constexpr int kPageTransitionMs = 220;
 inline constexpr int kSearchDebounceMs = 180; // pause in typing before the whole book is searched
+// What the reader types is saved this long after the last key (and on leaving).
+inline constexpr int kTypingSaveMs = 600;
+// A deletion can be undone from its transient message for this long.
+inline constexpr int kUndoToastMs = 6000;
 
 inline constexpr auto kFontFamily = "SimHei";
 inline constexpr auto kScriptFontFamily = "Times New Roman"; // Greek and Hebrew runs

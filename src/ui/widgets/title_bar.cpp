@@ -58,6 +58,20 @@ void TitleBar::addTrailing(QWidget *w)
     static_cast<QHBoxLayout *>(layout())->addWidget(w, 0, Qt::AlignVCenter);
 }
 
+QToolButton *TitleBar::addAction(char16_t icon, const QString &name)
+{
+    auto *button = new QToolButton;
+    button->setText(icons::text(icon));
+    button->setFont(theme::iconFont(24));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setStyleSheet(m_back->styleSheet());
+    addTrailing(button);
+    return button;
+}
+
 void TitleBar::setTitle(const QString &title)
 {
     m_title->setText(title);

@@ -24,6 +24,8 @@ public:
     void addTrailing(QWidget *w);
     QLabel *titleLabel() const { return m_title; }
     QToolButton *backButton() const { return m_back; }
+    // Adds a white icon button at the right end of the bar, after any added before.
+    QToolButton *addAction(char16_t icon, const QString &name);
 
 Q_SIGNALS:
     // Emitted when the back arrow is pressed (the enclosing screen is closed too).

@@ -5,11 +5,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTimer>
+
+#include <utility>
 
 namespace vz {
 
-Toast::Toast(QWidget *window) : QWidget(window), m_label(new QLabel(this)), m_timer(new QTimer(this))
+Toast::Toast(QWidget *window)
+    : QWidget(window), m_label(new QLabel(this)), m_action(new QPushButton(this)), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("vuzeredToast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -18,7 +22,22 @@ Toast::Toast(QWidget *window) : QWidget(window), m_label(new QLabel(this)), m_ti
     m_label->setWordWrap(true);
     m_label->setFont(theme::font(14));
     m_label->setStyleSheet(QStringLiteral("color:white;"));
-    layout->addWidget(m_label);
+    layout->addWidget(m_label, 1);
+    m_action->setObjectName(QStringLiteral("toastAction"));
+    m_action->setFont(theme::font(14, QFont::Bold));
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->setStyleSheet(QStringLiteral("QPushButton{color:%1;background:transparent;border:none;padding:4px 8px;}"
+                                           "QPushButton:hover{background:rgba(255,255,255,30);border-radius:6px;}")
+                                .arg(QColor::fromRgba(theme::kSeed).name()));
+    m_action->hide();
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        auto action = std::exchange(m_onAction, nullptr);
+        hide();
+        deleteLater();
+        if (action)
+            action();
+    });
+    layout->addWidget(m_action);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
         hide();
@@ -34,11 +53,27 @@ Toast *Toast::show(QWidget *anyWidgetOfWindow, const QString &text, int duration
     if (!toast || toast->isHidden())
         toast = new Toast(window);
     toast->m_label->setText(text);
+    toast->m_onAction = nullptr;
+    toast->m_action->hide();
+    toast->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     toast->m_durationMs = durationMs;
     toast->place();
     toast->QWidget::show();
     toast->raise();
     toast->m_timer->start(durationMs);
+    return toast;
+}
+
+Toast *Toast::showWithAction(QWidget *anyWidgetOfWindow, const QString &text, const QString &actionText,
+                             std::function<void()> action, int durationMs)
+{
+    Toast *toast = show(anyWidgetOfWindow, text, durationMs);
+    toast->m_onAction = std::move(action);
+    toast->m_action->setText(actionText);
+    toast->m_action->show();
+    // The action must be reachable by the mouse; a plain message lets clicks through.
+    toast->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    toast->place();
     return toast;
 }
 
@@ -58,7 +93,8 @@ void Toast::place()
 {
     const QWidget *window = parentWidget();
     const int width = qMin(560, window->width() - 32);
-    m_label->setFixedWidth(width - 40);
+    const int action = m_action->isVisibleTo(this) ? m_action->sizeHint().width() + 8 : 0;
+    m_label->setFixedWidth(width - 40 - action);
     adjustSize();
     resize(width, height());
     move((window->width() - width) / 2, window->height() - height() - theme::kBottomBarHeight - 16);

@@ -1,12 +1,15 @@
 #include "screens/devotional/devotional_detail_screen.h"
 
+#include "platform/environment.h"
 #include "screens/devotional/reading_column.h"
+#include "services/notes_service.h"
 #include "services/user_service.h"
 #include "theme/theme.h"
 #include "widgets/dialog.h"
 #include "widgets/reading_text.h"
 #include "widgets/text_size.h"
 #include "widgets/title_bar.h"
+#include "widgets/typing_saver.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -57,15 +60,44 @@ QLabel *makeText(const QString &text, const QFont &font, const QColor &color)
 
 } // namespace
 
-DevotionalDetailScreen::DevotionalDetailScreen(DevotionalEntry entry, QWidget *parent)
-    : Screen(parent), m_entry(std::move(entry))
+namespace {
+QDate today()
 {
+    return Environment::current().clock->now().date();
+}
+} // namespace
+
+DevotionalDetailScreen::DevotionalDetailScreen(DevotionalEntry entry, QDate day, QWidget *parent)
+    : Screen(parent), m_entry(std::move(entry)), m_day(day.isValid() ? day : today()), m_isToday(m_day == today())
+{
+    if (const std::optional<Json> stored = NotesService::reflection(m_day))
+        m_notes = jsonString(*stored, "text");
+    _completed = m_isToday && UserService::devotionalCompletedOn(m_day);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new TitleBar(QStringLiteral("今日亮光")));
+    layout->addWidget(new TitleBar(m_isToday ? QStringLiteral("今日亮光") : m_day.toString(QStringLiteral("yyyy年M月d日"))));
     _build();
     new textsize::PageTextSize(this, [this] { return qobject_cast<QScrollArea *>(m_body); });
+    // Leaving the screen saves what is still waiting.
+    connect(this, &Screen::closed, this, [this] {
+        if (m_saver)
+            m_saver->flush();
+    });
+}
+
+DevotionalDetailScreen::~DevotionalDetailScreen()
+{
+    if (m_saver)
+        m_saver->flush();
+}
+
+void DevotionalDetailScreen::_watchNotes()
+{
+    // Captures values only: the saver may outlive this screen's own members.
+    m_saver = new TypingSaver(m_notesField, [day = m_day, entry = m_entry](const QString &text) {
+        NotesService::setReflection(day, text, entry);
+    });
 }
 
 void DevotionalDetailScreen::_build()
@@ -73,6 +105,8 @@ void DevotionalDetailScreen::_build()
     const auto &pal = theme::current();
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     if (m_body) {
+        if (m_saver)
+            m_saver->flush();
         m_notes = m_notesField->toPlainText();
         layout->removeWidget(m_body);
         m_body->hide();
@@ -149,6 +183,7 @@ void DevotionalDetailScreen::_build()
                                     .arg(css(pal.card), css(pal.text), css(pal.dark ? pal.divider : QColor(0xC9BBA8)),
                                          css(accent())));
     col->addWidget(m_notesField);
+    _watchNotes();
     col->addSpacing(24);
 
     m_completeButton = makePrimaryButton(QString());
@@ -156,6 +191,8 @@ void DevotionalDetailScreen::_build()
     m_completeButton->setMinimumHeight(46);
     connect(m_completeButton, &QPushButton::clicked, this, [this] { _complete(); });
     col->addWidget(m_completeButton);
+    // An earlier day's devotional is there to read and to write about; only today counts.
+    m_completeButton->setVisible(m_isToday);
     col->addStretch(1);
     _updateButton();
 
@@ -176,7 +213,7 @@ QCoro::Task<> DevotionalDetailScreen::_complete()
 {
     QPointer<DevotionalDetailScreen> self(this);
     try {
-        co_await UserService::incrementDevotionalDays();
+        co_await UserService::completeDevotional(m_day);
     } catch (...) {
         // Not stored: the button stays as it is, so the reader can try again.
         co_return;

@@ -2,6 +2,7 @@
 
 #include "nav/navigator.h"
 #include "screens/devotional/reading_column.h"
+#include "screens/notes/notes_screen.h"
 #include "screens/prayer/prayer_screen.h"
 #include "screens/profile/personal_colors.h"
 #include "screens/settings/settings_screen.h"
@@ -139,6 +140,11 @@ void ProfilePage::_rebuild()
     list->addWidget(_buildMenuItem(icons::kFavorite, QStringLiteral("我的祷告"), QStringLiteral("祷告事项"), [this] {
         if (auto *nav = Navigator::of(this))
             nav->push(new PrayerScreen);
+    }));
+    list->addSpacing(12);
+    list->addWidget(_buildMenuItem(icons::kStickyNote, QStringLiteral("我的笔记"), QStringLiteral("书签 · 笔记 · 心得"), [this] {
+        if (auto *nav = Navigator::of(this))
+            nav->push(new NotesScreen);
     }));
     list->addStretch(1);
 

@@ -5,6 +5,7 @@
 #include "theme/theme.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextLayout>
 #include <QToolButton>
 
@@ -23,6 +24,7 @@ constexpr int kExpandedTitlePx = 22;
 constexpr int kSubtitlePx = 13;
 constexpr int kBottomPadding = 14;
 constexpr qreal kTrackAlpha = 0.3;
+constexpr int kActionGap = 4;
 
 qreal lerp(qreal a, qreal b, qreal t)
 {
@@ -89,7 +91,13 @@ QToolButton *CollapsingHeader::addAction(char16_t icon, const QString &name)
     m_actions.append(button);
     placeActions();
     button->show();
+    update();
     return button;
+}
+
+int CollapsingHeader::actionsWidth() const
+{
+    return m_actions.isEmpty() ? 0 : int(m_actions.size()) * (kBackSize + kActionGap);
 }
 
 void CollapsingHeader::placeActions()
@@ -98,6 +106,7 @@ void CollapsingHeader::placeActions()
     for (QToolButton *button : std::as_const(m_actions)) {
         right -= kBackSize;
         button->setGeometry(right, (kToolbarHeight - kBackSize) / 2, kBackSize, kBackSize);
+        right -= kActionGap;
     }
 }
 
@@ -148,7 +157,7 @@ QFont CollapsingHeader::titleFont() const
 int CollapsingHeader::collapsedReserve() const
 {
     // On the toolbar row the title stops before the actions.
-    return kRightPadding + int(m_actions.size()) * kBackSize;
+    return kRightPadding + actionsWidth();
 }
 
 QStringList CollapsingHeader::shownTitleLines() const

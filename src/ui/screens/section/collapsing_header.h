@@ -49,6 +49,7 @@ private:
     QFont titleFont() const;
     void placeActions();
     int collapsedReserve() const;
+    int actionsWidth() const;
 
     QString m_title;
     QString m_subtitle;

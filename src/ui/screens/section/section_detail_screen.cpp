@@ -8,6 +8,7 @@
 #include "screens/section/collapsing_header.h"
 #include "screens/section/page_find.h"
 #include "screens/section/read_mark.h"
+#include "screens/section/section_notes.h"
 #include "screens/section/section_renderers.h"
 #include "screens/section/section_style.h"
 #include "services/access_service.h"
@@ -160,8 +161,10 @@ private:
 SectionDetailScreen::SectionDetailScreen(QString stageId, QString sectionId, QString title, Json section,
                                          QWidget *parent)
     : Screen(parent), m_stageId(std::move(stageId)), m_sectionId(std::move(sectionId)), m_title(std::move(title)),
-      m_record(section.is_object() ? std::move(section) : Json())
+      m_record(section.is_object() ? std::move(section) : Json()),
+      m_notes(new SectionNotes(this, m_stageId, m_sectionId, m_title))
 {
+    connect(this, &Screen::closed, m_notes, &SectionNotes::flush);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The collapsed title bar always lies over the top of the text.
@@ -324,6 +327,7 @@ QWidget *SectionDetailScreen::_buildNormalPage(const ParsedSection &parsed, cons
         if (auto *nav = Navigator::of(this))
             nav->close(this);
     });
+    m_notes->attach(header);
     auto *column = new QWidget;
     auto *list = new QVBoxLayout(column);
     list->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);
@@ -354,6 +358,8 @@ QWidget *SectionDetailScreen::_buildNormalPage(const ParsedSection &parsed, cons
     list->addSpacing(kAroundReadMark);
     list->addWidget(_buildReadMark(), 0, Qt::AlignHCenter);
     list->addSpacing(kAroundReadMark);
+    list->addSpacing(kHeadingGap);
+    list->addWidget(m_notes->buildNoteCard());
 
     auto *page = new PinnedHeaderPage(header, column);
     m_header = header;
@@ -381,10 +387,13 @@ QWidget *SectionDetailScreen::_buildStopoverContent(const QString &content)
         if (auto *nav = Navigator::of(this))
             nav->close(this);
     });
+    m_notes->attach(header);
     auto *column = new QWidget;
     auto *list = new QVBoxLayout(column);
     list->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);
     list->addWidget(buildStopoverCard(content));
+    list->addSpacing(kHeadingGap);
+    list->addWidget(m_notes->buildNoteCard());
     auto *page = new PinnedHeaderPage(header, column);
     m_header = header;
     m_scroll = page->scroll();

@@ -20,6 +20,7 @@ class CollapsingHeader;
 class ExpandableCard;
 class PageFind;
 class ReadMark;
+class SectionNotes;
 } // namespace section
 namespace textsize {
 class PageTextSize;
@@ -39,6 +40,8 @@ public:
     ~SectionDetailScreen() override;
 
     bool isLoading() const { return m_loading; }
+    // The reader's bookmark and note on this page.
+    section::SectionNotes *notes() const { return m_notes; }
     qreal readingProgress() const { return m_progress; }
 
     // Find on this page (Ctrl+F): opens the find bar.
@@ -99,11 +102,11 @@ private:
     textsize::PageTextSize *m_textSize;
     section::PageFind *m_find = nullptr;
 
-
     std::optional<journey::ResumePlace> m_restore;
     QPointer<journey::ResumeKeeper> m_keeper;
     QList<QPointer<section::ExpandableCard>> m_cards;
     QPointer<QToolButton> m_expandAction;
+    section::SectionNotes *m_notes;
 };
 
 } // namespace vz

@@ -15,13 +15,14 @@ constexpr int kRadius = 14;
 constexpr int kBadgeSize = 22;
 constexpr int kBadgeInset = 7;
 constexpr QRgb kUnreadText = theme::kBrownText;
+constexpr QRgb kMarkColor = 0xFFB5651D; // the reader's marks: a warm rust that shows on every card colour
 } // namespace
 
 SectionCard::SectionCard(const QString &id, const QString &title, const QString &subtitle, const QString &location,
                          QPair<QRgb, QRgb> unreadColors, QWidget *parent)
     : Card(parent), m_id(id), m_unread(unreadColors), m_chip(new QLabel(id + QStringLiteral("里"))),
       m_chipCheck(new QLabel(icons::text(icons::kCheck))), m_title(new ElidedLabel(title, 1)),
-      m_badge(new QLabel(icons::text(icons::kCheck), this))
+      m_badge(new QLabel(icons::text(icons::kCheck), this)), m_marks(new QLabel(this))
 {
     setRadius(kRadius);
     setClickable(true);
@@ -67,6 +68,33 @@ SectionCard::SectionCard(const QString &id, const QString &title, const QString 
                                .arg(QColor::fromRgba(kBadge).name())
                                .arg(kBadgeSize / 2));
     m_badge->setAccessibleName(QStringLiteral("已读"));
+    m_marks->setObjectName(QStringLiteral("readerMarks"));
+    m_marks->setFont(theme::iconFont(15));
+    m_marks->hide();
+    restyle();
+}
+
+void SectionCard::setReaderMarks(bool bookmarked, bool noted)
+{
+    if (bookmarked == m_bookmarked && noted == m_noted)
+        return;
+    m_bookmarked = bookmarked;
+    m_noted = noted;
+    QString marks;
+    QStringList names;
+    if (bookmarked) {
+        marks += icons::text(icons::kBookmark);
+        names.append(QStringLiteral("书签"));
+    }
+    if (noted) {
+        marks += icons::text(icons::kEdit);
+        names.append(QStringLiteral("笔记"));
+    }
+    m_marks->setText(marks);
+    m_marks->setAccessibleName(names.join(QLatin1Char(' ')));
+    m_marks->adjustSize();
+    m_marks->setVisible(!marks.isEmpty());
+    m_marks->raise();
     restyle();
 }
 
@@ -105,11 +133,13 @@ void SectionCard::restyle()
     }
     m_badge->setVisible(m_read);
     m_badge->raise();
+    m_marks->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(QColor::fromRgba(kMarkColor).name()));
 }
 
 void SectionCard::resizeEvent(QResizeEvent *e)
 {
     m_badge->move(width() - kBadgeSize - kBadgeInset - kShadow, kBadgeInset);
+    m_marks->move(kBadgeInset + kShadow + 2, kBadgeInset);
     Card::resizeEvent(e);
 }
 

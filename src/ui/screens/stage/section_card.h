@@ -22,6 +22,10 @@ public:
     QString sectionId() const { return m_id; }
     void setRead(bool read);
     bool isRead() const { return m_read; }
+    // Small marks in the top left corner: the reader bookmarked the section, wrote a note.
+    void setReaderMarks(bool bookmarked, bool noted);
+    bool isBookmarked() const { return m_bookmarked; }
+    bool hasNote() const { return m_noted; }
 
     // Read colours.
     static constexpr QRgb kReadFrom = 0xFFDCEBD2;
@@ -46,6 +50,9 @@ private:
     ElidedLabel *m_subtitle = nullptr;
     ElidedLabel *m_location = nullptr;
     QLabel *m_badge;
+    QLabel *m_marks;
+    bool m_bookmarked = false;
+    bool m_noted = false;
 };
 
 } // namespace vz

@@ -3,10 +3,12 @@
 #include "content/content_service.h"
 #include "content/identifiers.h"
 #include "content/stage_rules.h"
+#include "export/pdf_export_flow.h"
 #include "nav/navigator.h"
 #include "screens/section/section_detail_screen.h"
 #include "screens/stage/section_card.h"
 #include "services/access_service.h"
+#include "services/notes_service.h"
 #include "theme/icons.h"
 #include "theme/paper.h"
 #include "theme/theme.h"
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vz {
@@ -135,6 +138,12 @@ StageDetailScreenNew::StageDetailScreenNew(QString stageId, Json stageRecord, QW
                               .arg(jsonHas(m_stageRecord, "number") ? jsonText(m_stageRecord["number"]) : QString(),
                                    jsonString(m_stageRecord, "title"));
     auto *bar = new TitleBar(title, jsonString(m_stageRecord, "subtitle"));
+    auto *exportPdf = bar->addAction(icons::kPictureAsPdf, QStringLiteral("导出为 PDF"));
+    exportPdf->setObjectName(QStringLiteral("exportPdfButton"));
+    connect(exportPdf, &QToolButton::clicked, this, [this] {
+        if (m_stageFile)
+            exporting::exportStage(this, m_stageId, m_stageRecord, *m_stageFile);
+    });
     setUpLoadingPage(this, bar, m_stack, m_scroll);
     m_scroll->installEventFilter(this);
 
@@ -304,8 +313,13 @@ void StageDetailScreenNew::_openSection(const QString &sectionId, const QString 
 
 void StageDetailScreenNew::_applyReadIds()
 {
-    for (SectionCard *card : std::as_const(m_cards))
+    // The reader's bookmarks and notes are refreshed with the read marks (on return too).
+    const QSet<QString> marked = NotesService::sectionsWith(NoteKind::Bookmark, m_stageId);
+    const QSet<QString> noted = NotesService::sectionsWith(NoteKind::Note, m_stageId);
+    for (SectionCard *card : std::as_const(m_cards)) {
         card->setRead(m_readIds.contains(card->sectionId()));
+        card->setReaderMarks(marked.contains(card->sectionId()), noted.contains(card->sectionId()));
+    }
 }
 
 void StageDetailScreenNew::_applyWidthRules()
