@@ -60,6 +60,10 @@ QCoro::Task<SecureRead> KeychainSecureStore::readEntry(QString key)
 
 QCoro::Task<bool> KeychainSecureStore::write(QString key, QString value)
 {
+    if (value.toUtf8().size() > kMaxValueBytes) {
+        qDebug().noquote() << "Secure store: the value for" << key << "is longer than" << kMaxValueBytes << "bytes";
+        co_return false;
+    }
     auto *job = new QKeychain::WritePasswordJob(QString::fromLatin1(kServiceName));
     job->setKey(storedKey(key));
     job->setTextData(value);
