@@ -49,22 +49,22 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "${APP}"
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
 ; A running Vuzered holds its files open: ask the reader to close it first.
-!macro WaitUntilClosed FILE
-  retry_${__LINE__}:
+!macro WaitUntilClosed FILE ID
+  retry_${ID}:
     ClearErrors
-    IfFileExists "${FILE}" 0 free_${__LINE__}
+    IfFileExists "${FILE}" 0 free_${ID}
     FileOpen $0 "${FILE}" a
-    IfErrors 0 opened_${__LINE__}
-      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${APP} 正在运行。请先关闭它，再点“重试”。" /SD IDCANCEL IDRETRY retry_${__LINE__}
+    IfErrors 0 opened_${ID}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${APP} 正在运行。请先关闭它，再点“重试”。" /SD IDCANCEL IDRETRY retry_${ID}
       Abort
-  opened_${__LINE__}:
+  opened_${ID}:
     FileClose $0
-  free_${__LINE__}:
+  free_${ID}:
 !macroend
 
 Section "${APP}" SecProgram
   SectionIn RO
-  !insertmacro WaitUntilClosed "$INSTDIR\vuzered.exe"
+  !insertmacro WaitUntilClosed "$INSTDIR\vuzered.exe" install
   SetOutPath "$INSTDIR"
   File /r "${SRCDIR}\*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -86,7 +86,7 @@ SectionEnd
 
 Section "un.${APP}" SecUnProgram
   SectionIn RO
-  !insertmacro WaitUntilClosed "$INSTDIR\vuzered.exe"
+  !insertmacro WaitUntilClosed "$INSTDIR\vuzered.exe" uninstall
   Delete "$SMPROGRAMS\${APP}.lnk"
   Delete "$DESKTOP\${APP}.lnk"
   ; The program's folder: its files, plugins, assets, and the updater's script and logs.
