@@ -3,6 +3,9 @@
 # with Debian's MinGW-w64 and the Windows Qt SDK (VUZERED_WINDOWS_SDK: a folder or an
 # archive; default ../shared/toolchains/vuzered-win64-sdk.tar.xz beside the repository).
 # Each bin/*.exe gets its DLLs and Qt plugins beside it, so it runs in place under Wine.
+# The tests' build is unoptimised (-O0, no debug information): it compiles several times
+# faster, and the tests do not need speed. scripts/windows-package.sh makes an optimised
+# build of its own (VUZERED_WINDOWS_BUILD_TYPE=MinSizeRel, VUZERED_WINDOWS_BUILD=folder).
 # Extra arguments go to CMake's configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +26,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DVUZERED_WINDOWS_SDK="$sdk" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DVUZERED_PRECOMPILE_HEADERS=ON \
+    -DCMAKE_BUILD_TYPE="${VUZERED_WINDOWS_BUILD_TYPE:-Debug}" -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+    -DVUZERED_PRECOMPILE_HEADERS=ON \
     -DVUZERED_BUILD_TESTS=ON -DVUZERED_BUILD_BENCH=OFF -DVUZERED_BUILD_SERVER=OFF \
     -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/wine "$@"
 elif [ $# -gt 0 ]; then

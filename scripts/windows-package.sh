@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Packages the Windows build for readers:
-#   build-windows/dist/vuzered-<version>-windows-x64.zip  the update archive: the program's
-#       files at the root, so unpacking it over the installation folder replaces them
-#   build-windows/dist/vuzered-<version>-setup.exe        a per-user installer (NSIS) into
-#       %LOCALAPPDATA%\Programs\Vuzered
+#   build-windows-release/dist/vuzered-<version>-windows-x64.zip  the update archive: the
+#       program's files at the root, so unpacking it over the installation folder replaces them
+#   build-windows-release/dist/vuzered-<version>-setup.exe        a per-user installer (NSIS)
+#       into %LOCALAPPDATA%\Programs\Vuzered
+# (optimised, in a build folder of its own: VUZERED_WINDOWS_RELEASE_BUILD, default
+# build-windows-release/).
 # The server origin compiled in is VUZERED_DEFAULT_API_BASE (given here, it is configured
 # into build-windows first). It must be https; plain http to this machine is accepted only
 # with --allow-loopback-http, for local testing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/windows-common.sh"
-build=$windows_build_dir
+# An optimised build of its own, without the tests.
+build=${VUZERED_WINDOWS_RELEASE_BUILD:-$root/build-windows-release}
+export VUZERED_WINDOWS_BUILD=$build VUZERED_WINDOWS_BUILD_TYPE=${VUZERED_WINDOWS_BUILD_TYPE:-MinSizeRel}
 
 allow=
 for a in "$@"; do
@@ -32,6 +36,7 @@ else
 fi
 "$root/scripts/windows-origin-check.sh" "$origin" $allow
 
+[ -f "$build/CMakeCache.txt" ] || configure_args+=(-DVUZERED_BUILD_TESTS=OFF)
 "$root/scripts/windows-build.sh" "${configure_args[@]}"
 sdk=$(windows_sdk)
 

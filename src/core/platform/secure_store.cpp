@@ -10,6 +10,11 @@ namespace vz {
 
 namespace {
 
+// Windows' Credential Manager keeps at most this many bytes per credential (the value in
+// UTF-8, as QtKeychain stores it). Longer values are refused on every platform, so the
+// program behaves the same everywhere.
+constexpr qsizetype kMaxValueBytes = 2560;
+
 // Waits for a QtKeychain job. On time-out the job is left to delete itself when it
 // finally ends (the keychain queue still owns it); we never touch it again.
 QCoro::Task<bool> finishJob(QKeychain::Job *job, std::chrono::milliseconds timeout)

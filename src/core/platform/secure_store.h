@@ -38,10 +38,6 @@ public:
 
     // Credential targets on Windows are global: our keys carry the program's name.
     static QString storedKey(const QString &key);
-    // Windows' Credential Manager keeps at most this many bytes per credential (the value
-    // in UTF-8, as QtKeychain stores it). Longer values are refused on every platform, so
-    // the program behaves the same everywhere.
-    static constexpr qsizetype kMaxValueBytes = 2560;
 
 private:
     std::chrono::milliseconds m_timeout;
