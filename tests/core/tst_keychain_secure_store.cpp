@@ -81,7 +81,7 @@ private Q_SLOTS:
 #ifdef Q_OS_WIN
         // Credential Manager holds it under "Vuzered/<key>" (targets are global to the user).
         PCREDENTIALW credential = nullptr;
-        const std::wstring target = (QStringLiteral("Vuzered/") + key).toStdWString();
+        const std::wstring target = QString(QStringLiteral("Vuzered/") + key).toStdWString();
         QVERIFY(CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &credential));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(credential->CredentialBlob), int(credential->CredentialBlobSize)),
                  QStringLiteral("值 value").toUtf8());
