@@ -303,12 +303,12 @@ std::optional<QString> unfinishedInstallReason(const QByteArray &logText)
         if (line == QLatin1String("DONE")) {
             done = true;
             failure.reset();
-        } else if (line.startsWith(QLatin1String("FAILED: "))) {
+        } else if (line.startsWith(QLatin1String("FAILED:"))) {
             // The first failure after the last "DONE" says why; later ones follow from it.
             if (!failure)
-                failure = line.mid(8).trimmed();
+                failure = line.mid(7).trimmed();
             done = false;
-        } else if (!line.startsWith(QLatin1String("RESTART FAILED: "))) {
+        } else if (!line.startsWith(QLatin1String("RESTART FAILED:"))) {
             lastStep = line.section(QLatin1Char(' '), 0, 0);
         }
     }
