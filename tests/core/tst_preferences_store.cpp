@@ -13,6 +13,21 @@ using vz::test::runVoidTask;
 class TestPreferencesStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Where readers' preferences live: %APPDATA%\Vuzered on Windows (no organisation
+    // folder), ~/.local/share/Vuzered on Linux.
+    void defaultLocation()
+    {
+        QStandardPaths::setTestModeEnabled(false);
+        const QString path = QDir::toNativeSeparators(PreferencesStore::defaultFilePath());
+        QStandardPaths::setTestModeEnabled(true);
+#ifdef Q_OS_WIN
+        const QString expected = qEnvironmentVariable("APPDATA") + QStringLiteral("\\Vuzered\\preferences.json");
+        QCOMPARE(path.toLower(), expected.toLower());
+#else
+        QVERIFY2(path.endsWith(QStringLiteral("/Vuzered/preferences.json")), qPrintable(path));
+#endif
+    }
+
     void typedValuesSurviveReloadInOrder()
     {
         QTemporaryDir dir;

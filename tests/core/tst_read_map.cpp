@@ -40,8 +40,16 @@ class TestReadMap : public QObject {
 private slots:
     void initTestCase()
     {
+#ifdef Q_OS_WIN
+        // Windows' C runtime reads TZ in its own form (with US daylight-saving rules): the
+        // zone has to be the machine's. scripts/windows-test.sh gives Wine the host zone
+        // Europe/Berlin.
+        if (local("2026-03-29 00:00:00.000").msecsTo(local("2026-03-30 00:00:00.000")) != 23 * 3600 * 1000LL)
+            QSKIP("the machine's time zone is not Europe/Berlin");
+#else
         qputenv("TZ", "Europe/Berlin");
         tzset();
+#endif
         // Sanity: the zone really switched (spring forward leaves a 23-hour day).
         QCOMPARE(local("2026-03-29 00:00:00.000").msecsTo(local("2026-03-30 00:00:00.000")), 23 * 3600 * 1000LL);
     }

@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace vz;
 using vz::test::LoopbackHttpServer;
@@ -40,18 +43,23 @@ class TestUpdateService : public QObject {
     Q_OBJECT
 
     // Downloads and installer files go to private directories for the duration of a test.
+    // The temporary directory is TMPDIR on Unix and TMP on Windows. The installation
+    // directory's name has what Windows paths of readers have: blanks, Chinese, brackets.
     struct Sandbox {
         QTemporaryDir temp;
-        QTemporaryDir install;
-        QByteArray previousTmp = qgetenv("TMPDIR");
+        QTemporaryDir install{QDir::tempPath() + QStringLiteral("/Vuzered [读书] 安装 XXXXXX")};
+        QByteArray previousTmpDir = qgetenv("TMPDIR");
+        QByteArray previousTmp = qgetenv("TMP");
         Sandbox()
         {
             qputenv("TMPDIR", temp.path().toUtf8());
+            qputenv("TMP", QDir::toNativeSeparators(temp.path()).toUtf8());
             UpdateService::_installDirectoryOverride() = install.path();
         }
         ~Sandbox()
         {
-            qputenv("TMPDIR", previousTmp);
+            qputenv("TMPDIR", previousTmpDir);
+            qputenv("TMP", previousTmp);
             UpdateService::_installDirectoryOverride().clear();
         }
         // Files and folders in the temporary directory.
@@ -198,7 +206,8 @@ private Q_SLOTS:
         QCOMPARE(server.requestCount(), 1);
         const auto &request = server.requests().first();
         QCOMPARE(request.method, QByteArray("GET"));
-        QCOMPARE(request.target, "/api/v1/update/check?platform=windows&version_code=20&device_id=" + deviceId.toUtf8());
+        QCOMPARE(request.target, "/api/v1/update/check?platform=windows&version_code=" + QByteArray::number(update::versionCode())
+                                     + "&device_id=" + deviceId.toUtf8());
         QVERIFY(request.body.isEmpty());
         QVERIFY(!request.hasHeader("Authorization"));
         // A failed check still counts: the next automatic one waits a day.
@@ -458,6 +467,7 @@ private Q_SLOTS:
     {
         MemoryEnvironment env;
         Sandbox sandbox;
+        QVERIFY(sandbox.install.isValid());
         const QString archive = QDir(sandbox.temp.path()).filePath("pkg.zip");
         // An older script is replaced.
         QFile stale(QDir(sandbox.install.path()).filePath("updater.ps1"));
@@ -471,29 +481,164 @@ private Q_SLOTS:
         QCOMPARE(result->message, QStringLiteral("正在更新，请稍候..."));
 
         const QString scriptPath = QDir(sandbox.install.path()).filePath("updater.ps1");
-        const QByteArray expected = QByteArrayList{
-            "$ErrorActionPreference = 'Stop'",
-            "Start-Sleep -Seconds 2",
-            "$release = $args[0]",
-            "$zip = $args[1]",
-            "try {",
-            "  Add-Type -AssemblyName System.IO.Compression.FileSystem",
-            "  [System.IO.Compression.ZipFile]::ExtractToDirectory($zip, $release, $true)",
-            "  Start-Process -FilePath \"$release\\vuzered.exe\" -WorkingDirectory $release",
-            "  Remove-Item $zip -Force -ErrorAction SilentlyContinue",
-            "} catch {",
-            "  Start-Process -FilePath \"$release\\vuzered.exe\" -WorkingDirectory $release",
-            "}",
-        }.join('\n') + '\n';
-        QCOMPARE(readFile(scriptPath), expected);
-        QCOMPARE(expected.count('\n'), 12);
+        QCOMPARE(readFile(scriptPath), update::installerScript());
+        // Until the script starts its own log, the program's line says it was handed over.
+        QVERIFY(readFile(sandbox.install.filePath("updater.log")).endsWith(" HANDED OVER\n"));
 
         const auto &calls = env.processRecorder().calls;
         QCOMPARE(calls.size(), 1);
-        QCOMPARE(calls.first().program, QStringLiteral("powershell.exe"));
+        QCOMPARE(calls.first().program, UpdateService::_installerProgram());
         QCOMPARE(calls.first().arguments,
-                 (QStringList{"-ExecutionPolicy", "Bypass", "-File", QDir::toNativeSeparators(scriptPath),
-                              QDir::toNativeSeparators(sandbox.install.path()), QDir::toNativeSeparators(archive)}));
+                 (QStringList{"-NoProfile", "-NonInteractive", "-WindowStyle", "Hidden", "-ExecutionPolicy", "Bypass",
+                              "-File", QDir::toNativeSeparators(scriptPath),
+                              QDir::toNativeSeparators(sandbox.install.path()), QDir::toNativeSeparators(archive),
+                              QString::number(QCoreApplication::applicationPid())}));
+        QCOMPARE(calls.first().workingDirectory, sandbox.install.path());
+    }
+
+    void installerProgram_data()
+    {
+        QTest::addColumn<QString>("systemRoot");
+        QTest::addColumn<QString>("program");
+        const QString tail = QStringLiteral("\\System32\\WindowsPowerShell\\v1.0\\powershell.exe");
+        QTest::newRow("usual") << "C:\\WINDOWS" << "C:\\WINDOWS" + tail;
+        QTest::newRow("trailing separator") << "D:\\Windows\\" << "D:\\Windows" + tail;
+        QTest::newRow("unknown") << "" << "C:\\Windows" + tail;
+    }
+    void installerProgram()
+    {
+        QFETCH(QString, systemRoot);
+        QFETCH(QString, program);
+        QCOMPARE(update::installerProgram(systemRoot), program);
+    }
+
+    // Windows PowerShell 5.1 (.NET Framework) is what powershell.exe is on Windows 10 and 11;
+    // PowerShell does not run here, so the script's text is held against what breaks there.
+    void installerScriptPitfalls_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("no ZipFile.ExtractToDirectory (no overwrite overload in .NET Framework)")
+            << "ExtractToDirectory" << false;
+        QTest::newRow("Expand-Archive by literal path, overwriting")
+            << R"(Microsoft\.PowerShell\.Archive\\Expand-Archive -LiteralPath \$Archive -DestinationPath \$Release -Force)"
+            << true;
+        QTest::newRow("Expand-Archive takes only .zip names") << R"(EndsWith\('\.zip')" << true;
+        QTest::newRow("no -Path (wildcards)") << R"(\s-Path\b)" << false;
+        QTest::newRow("no Start-Process (FilePath and WorkingDirectory are wildcards)") << "Start-Process" << false;
+        QTest::newRow("program started through .NET") << R"(\[System\.Diagnostics\.Process\]::Start\(\$info\))" << true;
+        QTest::newRow("no fixed pause") << "Start-Sleep" << false;
+        QTest::newRow("waits for the program, 30 s at most") << R"(\.WaitForExit\(30000\))" << true;
+        QTest::newRow("arguments by name, paths never in the text") << R"(^param\(\[string\]\$Release, \[string\]\$Zip, \[int\]\$ProgramId = 0\)$)" << true;
+        QTest::newRow("stops at the first error") << R"(^\$ErrorActionPreference = 'Stop'$)" << true;
+        QTest::newRow("no progress bar in a hidden window") << R"(^\$ProgressPreference = 'SilentlyContinue'$)" << true;
+        QTest::newRow("log beside the program") << R"(\+ '\\updater\.log')" << true;
+        QTest::newRow("the error goes to the log") << R"(Write-Step \('FAILED: ' \+ \$_\.Exception\.Message\))" << true;
+        QTest::newRow("old version started after a failure") << R"(catch \{\n  Write-Step \('FAILED: .*\n  try \{ Start-Program \})" << true;
+        QTest::newRow("no double-quoted strings (no expansion surprises)") << "\"" << false;
+        QTest::newRow("no backtick escapes") << "`" << false;
+    }
+    void installerScriptPitfalls()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, present);
+        const QString script = QString::fromLatin1(update::installerScript());
+        const QRegularExpression re(pattern, QRegularExpression::MultilineOption);
+        QVERIFY(re.isValid());
+        QVERIFY2(re.match(script).hasMatch() == present, qPrintable(pattern));
+    }
+
+    void installerScriptForm()
+    {
+        const QByteArray script = update::installerScript();
+        // Windows PowerShell reads a script without a byte-order mark in the ANSI code page.
+        QVERIFY(std::all_of(script.begin(), script.end(), [](char c) { return c > 0 && c < 0x7F && c != '\r'; }));
+        QVERIFY(script.endsWith("}\n"));
+        // Every cmdlet that takes a path is given it literally.
+        static const QRegularExpression pathCmdlet(
+            QStringLiteral(R"(\b(Remove-Item|Copy-Item|Move-Item|Get-Item|Test-Path|Get-ChildItem|Add-Content|Set-Content|)"
+                           R"(Get-Content|Out-File|New-Item|Expand-Archive|Rename-Item|Join-Path|Resolve-Path)\b)"));
+        int literal = 0;
+        for (const QByteArray &line : script.split('\n')) {
+            if (line.trimmed().startsWith('#') || !pathCmdlet.match(QString::fromLatin1(line)).hasMatch())
+                continue;
+            QVERIFY2(line.contains("-LiteralPath "), line.constData());
+            ++literal;
+        }
+        QVERIFY(literal >= 4);
+        // Order: wait for the program, unpack, record success, start the new version.
+        const QList<qsizetype> steps = {script.indexOf("WaitForExit"), script.indexOf("Expand-Update $archive"),
+                                        script.indexOf("Write-Step 'DONE'"), script.indexOf("  Start-Program\n")};
+        QVERIFY(!steps.contains(-1));
+        QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+    }
+
+    void installerArgumentsQuoting_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("passed");
+        QTest::newRow("blanks and Chinese") << "C:\\Users\\王 小明\\AppData\\Local\\Programs\\Vuzered"
+                                            << "C:\\Users\\王 小明\\AppData\\Local\\Programs\\Vuzered";
+        // In a quoted command-line argument "\" before the closing quote escapes it.
+        QTest::newRow("trailing separator") << "C:\\Program Files\\Vuzered\\" << "C:\\Program Files\\Vuzered";
+        QTest::newRow("drive root keeps its separator") << "D:\\" << "D:\\";
+    }
+    void installerArgumentsQuoting()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, passed);
+        const QStringList args = update::installerArguments("C:\\x\\updater.ps1", folder, "C:\\t\\[1] a.zip", 42);
+        QCOMPARE(args.at(8), passed);
+        // Each path is one argument of its own (the process starter quotes it).
+        QCOMPARE(args.at(9), QStringLiteral("C:\\t\\[1] a.zip"));
+        QCOMPARE(args.last(), QStringLiteral("42"));
+    }
+
+    void unfinishedInstallReason_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QString>("reason"); // kNoValue: finished
+        const QByteArray start = "2026-12-16 17:00:00 START\n2026-12-16 17:00:00 WAIT for process 4242\n";
+        QTest::newRow("finished") << start + "2026-12-16 17:00:01 UNPACK C:\\t\\v2.zip\n2026-12-16 17:00:04 DONE\n"
+                                  << kNoValue;
+        QTest::newRow("unpack failed")
+            << start + "2026-12-16 17:00:01 UNPACK C:\\t\\v2.zip\n2026-12-16 17:00:02 FAILED: Access to the path is denied.\n"
+            << "Access to the path is denied.";
+        QTest::newRow("restart failure does not hide the cause")
+            << start + "2026-12-16 17:00:31 FAILED: the program (process 4242) did not end within 30 s\n"
+                       "2026-12-16 17:00:31 RESTART FAILED: file not found\n"
+            << "the program (process 4242) did not end within 30 s";
+        QTest::newRow("new version not started after unpacking")
+            << start + "2026-12-16 17:00:04 DONE\n2026-12-16 17:00:04 FAILED: The system cannot find the file specified\n"
+            << "The system cannot find the file specified";
+        QTest::newRow("byte-order mark, CRLF, Chinese")
+            << QByteArray("\xEF\xBB\xBF") + "2026-12-16 17:00:00 START\r\n2026-12-16 17:00:02 FAILED: 拒绝访问。\r\n"
+            << "拒绝访问。";
+        QTest::newRow("script never ran") << QByteArray("2026-12-16 17:00:00 HANDED OVER\n") << "更新程序没有运行";
+        QTest::newRow("empty log") << QByteArray() << "更新程序没有运行";
+        QTest::newRow("stopped half-way") << start + "2026-12-16 17:00:01 UNPACK C:\\t\\v2.zip\n"
+                                          << "更新程序中途停止（解压更新包）";
+        QTest::newRow("empty failure text") << start + "2026-12-16 17:00:01 FAILED: \n" << "更新程序出错";
+    }
+    void unfinishedInstallReason()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(QString, reason);
+        QCOMPARE(update::unfinishedInstallReason(log), opt(reason));
+    }
+
+    void unfinishedInstallIsReportedOnce()
+    {
+        MemoryEnvironment env;
+        Sandbox sandbox;
+        QCOMPARE(UpdateService::takeUnfinishedInstall(), std::optional<QString>());
+        QFile log(sandbox.install.filePath("updater.log"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("2026-12-16 17:00:00 START\n2026-12-16 17:00:02 FAILED: locked\n");
+        log.close();
+        QCOMPARE(UpdateService::takeUnfinishedInstall(), std::optional<QString>("locked"));
+        QCOMPARE(UpdateService::takeUnfinishedInstall(), std::optional<QString>());
+        QVERIFY(readFile(sandbox.install.filePath("updater.last.log")).endsWith("FAILED: locked\n"));
     }
 
     void installerFailures_data()
@@ -523,7 +668,7 @@ private Q_SLOTS:
 
     void installerWithoutPowerShell()
     {
-        if (!QStandardPaths::findExecutable("powershell.exe").isEmpty())
+        if (QFile::exists(UpdateService::_installerProgram()))
             QSKIP("this machine has PowerShell");
         MemoryEnvironment env;
         Sandbox sandbox;
@@ -534,6 +679,8 @@ private Q_SLOTS:
         QVERIFY(!result->success);
         QCOMPARE(result->message, QStringLiteral("启动更新器失败"));
         QVERIFY(QFile::exists(sandbox.install.filePath("updater.ps1")));
+        // Told at once; nothing left for the next start to report.
+        QVERIFY(!QFile::exists(sandbox.install.filePath("updater.log")));
     }
 
     // --- the whole attempt ---------------------------------------------------------------
@@ -601,7 +748,9 @@ private Q_SLOTS:
             const QString archive = QDir(sandbox.temp.path()).filePath(left.first() + "/" + QUrl(path).fileName());
             QCOMPARE(readFile(archive), test::streamedContent(0, size));
             QCOMPARE(env.processRecorder().calls.size(), 1);
-            QCOMPARE(env.processRecorder().calls.first().arguments.last(), QDir::toNativeSeparators(archive));
+            // The archive is the last argument before the program's process id.
+            const QStringList arguments = env.processRecorder().calls.first().arguments;
+            QCOMPARE(arguments.at(arguments.size() - 2), QDir::toNativeSeparators(archive));
             if (path == "/dl/v2.zip")
                 QCOMPARE(reports.last(), 1.0);
         }

@@ -287,7 +287,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtDebugMsg, "Error: boom");
         QTest::ignoreMessage(QtDebugMsg, "Stack: (not recorded)");
         QTest::ignoreMessage(QtDebugMsg, "Content length: 300");
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Content preview: ") + content.left(200)));
+        QTest::ignoreMessage(QtDebugMsg, qUtf8Printable(QStringLiteral("Content preview: ") + content.left(200)));
         std::unique_ptr<QWidget> view(screen._buildParseError(QStringLiteral("boom"), content));
         QVERIFY(texts(view.get()).contains(QStringLiteral("解析错误: boom")));
         QVERIFY(!view->findChild<ReadMark *>());

@@ -88,13 +88,23 @@ void click(QWidget *w)
     QTest::mouseClick(w, Qt::LeftButton);
 }
 
-// Downloads and the installer script go to private directories during a test.
+// Downloads and the installer script go to private directories during a test. The
+// temporary directory is TMPDIR on Unix and TMP on Windows.
 struct Sandbox {
     QTemporaryDir temp;
     QTemporaryDir install;
-    QByteArray previousTmp = qgetenv("TMPDIR");
-    Sandbox() { qputenv("TMPDIR", temp.path().toUtf8()); }
-    ~Sandbox() { qputenv("TMPDIR", previousTmp); }
+    QByteArray previousTmpDir = qgetenv("TMPDIR");
+    QByteArray previousTmp = qgetenv("TMP");
+    Sandbox()
+    {
+        qputenv("TMPDIR", temp.path().toUtf8());
+        qputenv("TMP", QDir::toNativeSeparators(temp.path()).toUtf8());
+    }
+    ~Sandbox()
+    {
+        qputenv("TMPDIR", previousTmpDir);
+        qputenv("TMP", previousTmp);
+    }
 };
 
 } // namespace
@@ -204,7 +214,7 @@ private Q_SLOTS:
         QFETCH(bool, success);
         QFETCH(QString, message);
         QFETCH(QString, button);
-        if (realProcesses && !QStandardPaths::findExecutable("powershell.exe").isEmpty())
+        if (realProcesses && QFile::exists(UpdateService::_installerProgram()))
             QSKIP("this machine has PowerShell");
         MemoryEnvironment env;
         SystemProcessStarter systemProcesses;
@@ -257,6 +267,47 @@ private Q_SLOTS:
         click(progress->button(0));
         QTRY_VERIFY(!host.dialog());
         QCOMPARE(m_quits, success ? 1 : 0);
+    }
+
+    // The installer's log beside the program tells the next start how the last update went.
+    void unfinishedUpdateOnMainScreen_data()
+    {
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QString>("toast"); // empty: nothing said
+        QTest::newRow("failed") << QByteArray("\xEF\xBB\xBF" "2026-12-16 17:00:00 START\r\n"
+                                              "2026-12-16 17:00:01 FAILED: 对路径“C:\\Vuzered\\Qt6Core.dll”的访问被拒绝。\r\n")
+                                << QStringLiteral("更新未完成：对路径“C:\\Vuzered\\Qt6Core.dll”的访问被拒绝。");
+        QTest::newRow("never ran") << QByteArray("2026-12-16 17:00:00 HANDED OVER\n")
+                                   << QStringLiteral("更新未完成：更新程序没有运行");
+        QTest::newRow("finished") << QByteArray("2026-12-16 17:00:00 START\n2026-12-16 17:00:03 DONE\n") << QString();
+    }
+    void unfinishedUpdateOnMainScreen()
+    {
+        QFETCH(QByteArray, log);
+        QFETCH(QString, toast);
+        MemoryEnvironment env;
+        Sandbox sandbox;
+        UpdateService::_installDirectoryOverride() = sandbox.install.path();
+        QFile file(sandbox.install.filePath("updater.log"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(log);
+        file.close();
+
+        Host host;
+        host.nav->push(new MainScreen);
+        if (toast.isEmpty()) {
+            QTest::qWait(50);
+            QCOMPARE(host.toast(), QString());
+        } else {
+            QTRY_COMPARE(host.toast(), toast);
+        }
+        // Said once: the log is kept aside, and the next start is quiet.
+        QVERIFY(!QFile::exists(sandbox.install.filePath("updater.log")));
+        QVERIFY(QFile::exists(sandbox.install.filePath("updater.last.log")));
+        Host again;
+        again.nav->push(new MainScreen);
+        QTest::qWait(50);
+        QCOMPARE(again.toast(), QString());
     }
 
     void progressCannotBeClosedWhileWorking()

@@ -1,12 +1,22 @@
-// vuzered-imagegen OUTDIR: draws the program's two pictures with QPainter paths and writes
-// OUTDIR/logo_walker.png (the walker of the badge, for a 74 x 149 box, drawn at twice that),
-// OUTDIR/footprint_icon.png (30 x 30) and OUTDIR/footprint_icon@2x.png (60 x 60).
+// vuzered-imagegen OUTDIR [ICO]: draws the program's two pictures with QPainter paths and
+// writes OUTDIR/logo_walker.png (the walker of the badge, for a 74 x 149 box, drawn at twice
+// that), OUTDIR/footprint_icon.png (30 x 30) and OUTDIR/footprint_icon@2x.png (60 x 60).
+// With ICO (packaging/windows/vuzered.ico), also the program's Windows icon: the walker
+// badge as the program paints it, in the sizes Windows asks for up to 256 x 256.
+#include "platform/environment.h"
+#include "widgets/walker_logo.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cstdio>
 
@@ -142,14 +152,92 @@ bool write(const QString &dir, const QString &name, QSize px, double scale, void
     return true;
 }
 
+void putLe16(QByteArray &out, quint16 v)
+{
+    const quint16 le = qToLittleEndian(v);
+    out.append(reinterpret_cast<const char *>(&le), 2);
+}
+
+void putLe32(QByteArray &out, quint32 v)
+{
+    const quint32 le = qToLittleEndian(v);
+    out.append(reinterpret_cast<const char *>(&le), 4);
+}
+
+// An .ico file of PNG images (read by Windows since Vista): the directory, then the images.
+QByteArray icoOf(const QList<QImage> &images)
+{
+    QList<QByteArray> pngs;
+    for (const QImage &image : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        pngs.append(png);
+    }
+    QByteArray out;
+    putLe16(out, 0); // reserved
+    putLe16(out, 1); // icon
+    putLe16(out, quint16(images.size()));
+    quint32 offset = 6 + 16 * quint32(images.size());
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const int side = images[i].width();
+        out.append(char(side >= 256 ? 0 : side)); // 0 means 256
+        out.append(char(side >= 256 ? 0 : side));
+        out.append(char(0)); // no palette
+        out.append(char(0));
+        putLe16(out, 1);  // planes
+        putLe16(out, 32); // bits per pixel
+        putLe32(out, quint32(pngs[i].size()));
+        putLe32(out, offset);
+        offset += quint32(pngs[i].size());
+    }
+    for (const QByteArray &png : pngs)
+        out.append(png);
+    return out;
+}
+
+// The walker badge in every size, painted by the program's own badge painter from the
+// walker image just written to `imageDir`.
+bool writeIcon(const QString &imageDir, const QString &icoPath)
+{
+    QTemporaryDir root;
+    if (!root.isValid() || !QDir(root.path()).mkpath(QStringLiteral("assets/images"))
+        || !QFile::copy(imageDir + QStringLiteral("/logo_walker.png"), root.filePath(QStringLiteral("assets/images/logo_walker.png")))) {
+        std::fprintf(stderr, "cannot prepare the walker image for the icon\n");
+        return false;
+    }
+    vz::MemoryEnvironment environment;
+    environment.assetRoot = root.path();
+    QList<QImage> images;
+    for (const int side : {16, 20, 24, 32, 40, 48, 64, 96, 128, 256})
+        images.append(vz::WalkerLogo::picture(side, false, 1).toImage());
+    QFile file(icoPath);
+    const QByteArray bytes = icoOf(images);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(icoPath));
+        return false;
+    }
+    file.close();
+    // Read back: every size must come out of Qt's own .ico reader.
+    QImageReader reader(icoPath);
+    if (reader.imageCount() != images.size()) {
+        std::fprintf(stderr, "%s: %d images read back, %d written\n", qPrintable(icoPath), reader.imageCount(),
+                     int(images.size()));
+        return false;
+    }
+    std::printf("%s (%d sizes, 16 to 256)\n", qPrintable(icoPath), int(images.size()));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vuzered-imagegen OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: vuzered-imagegen OUTDIR [ICO]\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
@@ -158,5 +246,7 @@ int main(int argc, char **argv)
     const bool ok = write(dir, QStringLiteral("logo_walker.png"), walker, kWalkerScale, paintWalker)
                     && write(dir, QStringLiteral("footprint_icon.png"), QSize(30, 30), 1, paintFootprint)
                     && write(dir, QStringLiteral("footprint_icon@2x.png"), QSize(60, 60), 2, paintFootprint);
+    if (ok && argc == 3)
+        return writeIcon(dir, QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     return ok ? 0 : 1;
 }

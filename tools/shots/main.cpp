@@ -55,7 +55,10 @@ static const shots::Registrar mainHome("main", [](shots::Context &ctx) { ctx.sho
 int main(int argc, char **argv)
 {
     QApplication::setApplicationName(QStringLiteral("Vuzered"));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a platform is named (the Windows build under Wine compares the
+    // windows platform's fonts with offscreen's).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     const QStringList args = qapp.arguments().mid(1);
     if (args.isEmpty() || args.first().startsWith(QLatin1Char('-'))) {

@@ -11,6 +11,7 @@
 #include "store/preferences_store.h"
 #include "update/update_flow.h"
 #include "update/update_progress_dialog.h"
+#include "widgets/toast.h"
 
 namespace vz {
 
@@ -103,4 +104,18 @@ const Registrar accountPrivacy("account-privacy", [](Context &ctx) { ctx.app.nav
 
 } // namespace
 
+} // namespace vz::shots
+
+namespace vz::shots {
+namespace {
+// What the main screen says at the start after an update that did not finish.
+const Registrar updateUnfinished("update-unfinished", [](Context &ctx) {
+    MainScreen *main = ctx.showMain(0);
+    ctx.settle();
+    Toast::show(main,
+                MainScreen::unfinishedUpdateText(QStringLiteral(
+                    "Access to the path 'C:\\Users\\王小明\\AppData\\Local\\Programs\\Vuzered\\Qt6Core.dll' is denied.")),
+                MainScreen::kUnfinishedUpdateToastMs);
+});
+} // namespace
 } // namespace vz::shots

@@ -10,6 +10,11 @@ namespace vz {
 
 namespace {
 
+// Windows' Credential Manager keeps at most this many bytes per credential (the value in
+// UTF-8, as QtKeychain stores it). Longer values are refused on every platform, so the
+// program behaves the same everywhere.
+constexpr qsizetype kMaxValueBytes = 2560;
+
 // Waits for a QtKeychain job. On time-out the job is left to delete itself when it
 // finally ends (the keychain queue still owns it); we never touch it again.
 QCoro::Task<bool> finishJob(QKeychain::Job *job, std::chrono::milliseconds timeout)
@@ -60,6 +65,10 @@ QCoro::Task<SecureRead> KeychainSecureStore::readEntry(QString key)
 
 QCoro::Task<bool> KeychainSecureStore::write(QString key, QString value)
 {
+    if (value.toUtf8().size() > kMaxValueBytes) {
+        qDebug().noquote() << "Secure store: the value for" << key << "is longer than" << kMaxValueBytes << "bytes";
+        co_return false;
+    }
     auto *job = new QKeychain::WritePasswordJob(QString::fromLatin1(kServiceName));
     job->setKey(storedKey(key));
     job->setTextData(value);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QCoroSignal>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,7 @@ QCoro::Task<UpdateCheck> UpdateService::checkForUpdateWithReason(bool force)
         co_await prefs().setInt(key(kLastCheckKey), Environment::current().clock->nowMs());
         const QString deviceId = co_await AccessService::getDeviceId();
         const QString address = base + QStringLiteral("/api/v1/update/check?platform=") + QLatin1String(update::kPlatform)
-                                + QStringLiteral("&version_code=") + QString::number(update::kVersionCode)
+                                + QStringLiteral("&version_code=") + QString::number(update::versionCode())
                                 + QStringLiteral("&device_id=") + deviceId;
         const http::Response response =
             co_await http::get(QUrl(address), {}, std::chrono::milliseconds(kCheckTimeoutMs));
@@ -286,13 +287,23 @@ QString UpdateService::_installDirectory()
     return resolved.isEmpty() ? QCoreApplication::applicationDirPath() : resolved;
 }
 
+QString UpdateService::_installerProgram()
+{
+    // %SystemRoot%; %windir% names the same folder on every Windows.
+    QString root = qEnvironmentVariable("SystemRoot");
+    if (root.isEmpty())
+        root = qEnvironmentVariable("windir");
+    return update::installerProgram(root);
+}
+
 QCoro::Task<UpdateResult> UpdateService::_applyWindows(QString archivePath)
 {
     const UpdateResult failure{false, QString::fromUtf8(kInstallerFailedMessage)};
     const QString installDir = _installDirectory();
     if (installDir.isEmpty())
         co_return failure;
-    const QString scriptPath = QDir(installDir).filePath(QString::fromLatin1(update::kInstallerScriptName));
+    const QDir dir(installDir);
+    const QString scriptPath = dir.filePath(QString::fromLatin1(update::kInstallerScriptName));
     QSaveFile script(scriptPath);
     const QByteArray text = update::installerScript();
     // Written as bytes: the line ends stay LF on every platform.
@@ -300,13 +311,48 @@ QCoro::Task<UpdateResult> UpdateService::_applyWindows(QString archivePath)
         qDebug().noquote() << "Update: cannot write" << scriptPath << "-" << script.errorString();
         co_return failure;
     }
-    const QStringList arguments = update::installerArguments(
-        QDir::toNativeSeparators(scriptPath), QDir::toNativeSeparators(installDir), QDir::toNativeSeparators(archivePath));
-    if (!Environment::current().processes->startDetached(QString::fromLatin1(update::kInstallerProgram), arguments, {})) {
+    // The script starts a log of its own; if this line is still all there is at the next
+    // start, the script never ran.
+    const QString logPath = dir.filePath(QString::fromLatin1(update::kInstallerLogName));
+    QSaveFile log(logPath);
+    const QString now =
+        QDateTime::fromMSecsSinceEpoch(Environment::current().clock->nowMs()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QByteArray line = update::handOverLogLine(now);
+    if (!log.open(QIODevice::WriteOnly) || log.write(line) != line.size() || !log.commit()) {
+        qDebug().noquote() << "Update: cannot write" << logPath << "-" << log.errorString();
+        co_return failure;
+    }
+    const QStringList arguments =
+        update::installerArguments(QDir::toNativeSeparators(scriptPath), QDir::toNativeSeparators(installDir),
+                                   QDir::toNativeSeparators(archivePath), QCoreApplication::applicationPid());
+    if (!Environment::current().processes->startDetached(_installerProgram(), arguments, installDir)) {
         qDebug() << "Update: cannot start the installer";
+        // The reader is told now; nothing is left to report at the next start.
+        QFile::remove(logPath);
         co_return failure;
     }
     co_return UpdateResult{true, QString::fromUtf8(kHandedOverMessage)};
+}
+
+std::optional<QString> UpdateService::takeUnfinishedInstall()
+{
+    const QDir dir(_installDirectory());
+    const QString logPath = dir.filePath(QString::fromLatin1(update::kInstallerLogName));
+    QFile log(logPath);
+    if (!log.exists() || !log.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // A few lines are expected; a huge file is not ours to read whole.
+    constexpr qint64 kMaxLogBytes = 64 * 1024;
+    if (log.size() > kMaxLogBytes)
+        log.seek(log.size() - kMaxLogBytes);
+    const QByteArray text = log.read(kMaxLogBytes);
+    log.close();
+    // Reported once: the log moves aside (kept for a look), or goes when it cannot.
+    const QString lastPath = dir.filePath(QString::fromLatin1(update::kInstallerLastLogName));
+    QFile::remove(lastPath);
+    if (!QFile::rename(logPath, lastPath))
+        QFile::remove(logPath);
+    return update::unfinishedInstallReason(text);
 }
 
 } // namespace vz

@@ -65,6 +65,10 @@ public:
     static constexpr auto kInstallerFailedMessage = "启动更新器失败";
     static constexpr auto kHandedOverMessage = "正在更新，请稍候...";
 
+    // Why the last install did not finish (from the installer's log beside the program),
+    // or nothing when it finished or there was none. Each log is reported once.
+    static std::optional<QString> takeUnfinishedInstall();
+
 private:
     friend class TestUpdateService;
     friend class TestSettingsUpdateScreens;
@@ -81,6 +85,8 @@ private:
 
     static std::optional<QString> _absoluteUrl(std::optional<QString> url, QString base);
     static QCoro::Task<UpdateResult> _applyWindows(QString archivePath);
+    // Windows PowerShell by its full path.
+    static QString _installerProgram();
     // The directory of the running executable, unless a test chose another.
     static QString _installDirectory();
     static QString &_installDirectoryOverride();

@@ -14,7 +14,9 @@
 namespace vz::update {
 
 inline constexpr auto kPlatform = "windows";
-inline constexpr int kVersionCode = 20;
+// The build's version code (VUZERED_VERSION_CODE in CMake); the server compares it, the
+// program never does.
+int versionCode();
 
 inline constexpr qint64 kDayMs = 86400000;
 inline constexpr qint64 kWeekMs = 604800000;
@@ -51,11 +53,32 @@ UpdateInfo readCheckAnswer(const Json &answer, const QString &requestBase);
 inline constexpr auto kDefaultArchiveName = "vuzered-update.zip";
 QString archiveFileName(const QString &downloadUrl);
 
-// The installer script, written as "updater.ps1" into the installation directory.
+// The installer: a Windows PowerShell 5.1 script, written anew as "updater.ps1" into the
+// installation directory before each install. It waits for the program to end, unpacks
+// the archive over the installation directory, starts the program again (the old one when
+// anything failed) and writes each step to "updater.log" beside it.
 inline constexpr auto kInstallerScriptName = "updater.ps1";
-inline constexpr auto kInstallerProgram = "powershell.exe";
+inline constexpr auto kInstallerLogName = "updater.log";
+// The log of the install before last, kept for a look once the program has read it.
+inline constexpr auto kInstallerLastLogName = "updater.last.log";
+// How long the script waits for the program to end before it gives up.
+inline constexpr int kInstallerWaitSeconds = 30;
 QByteArray installerScript();
-QStringList installerArguments(const QString &scriptPath, const QString &installDir, const QString &archivePath);
+// Windows PowerShell by its full path under the system root (%SystemRoot%): a
+// "powershell.exe" looked up through PATH or the working directory could be anything.
+QString installerProgram(const QString &systemRoot);
+// The script runs hidden, without the reader's profile, never asks, and is not held back
+// by the execution policy; then the installation directory, the archive and the id of the
+// process to wait for.
+QStringList installerArguments(const QString &scriptPath, const QString &installDir, const QString &archivePath,
+                               qint64 programPid);
+// The first line the program writes into the log when it hands over; the script starts a
+// new log, so a log that still begins with it means the script never ran.
+QByteArray handOverLogLine(const QString &localTime);
+
+// Why the last install did not finish, read from its log: the error the script wrote, or
+// that the script never ran or stopped half-way; nothing when it finished.
+std::optional<QString> unfinishedInstallReason(const QByteArray &logText);
 
 // SHA-256 as 64 lower-case hexadecimal characters.
 QString sha256Hex(const QByteArray &bytes);

@@ -7,8 +7,10 @@
 #include "services/access_service.h"
 #include "services/update_service.h"
 #include "update/update_flow.h"
+#include "widgets/toast.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vz {
@@ -24,6 +26,7 @@ MainScreen::MainScreen(QWidget *parent) : Screen(parent), m_layout(new QVBoxLayo
     // Started without waiting, in this order.
     _checkForUpdate();
     _syncIdentity();
+    _reportUnfinishedUpdate();
 }
 
 void MainScreen::select(int index)
@@ -57,6 +60,27 @@ QCoro::Task<> MainScreen::_checkForUpdate()
     } catch (...) {
         // The automatic check stays silent.
     }
+}
+
+QString MainScreen::unfinishedUpdateText(const QString &reason)
+{
+    // PowerShell's messages can run long; the toast keeps to a few lines.
+    constexpr int kMaxReason = 160;
+    QString shown = reason.simplified();
+    if (shown.size() > kMaxReason)
+        shown = shown.left(kMaxReason - 1) + QChar(0x2026);
+    return QStringLiteral("更新未完成：") + shown;
+}
+
+void MainScreen::_reportUnfinishedUpdate()
+{
+    const auto reason = UpdateService::takeUnfinishedInstall();
+    if (!reason)
+        return;
+    // Once the screen sits in its window, where the toast is placed.
+    QTimer::singleShot(0, this, [this, text = unfinishedUpdateText(*reason)] {
+        Toast::show(this, text, kUnfinishedUpdateToastMs);
+    });
 }
 
 QCoro::Task<> MainScreen::_syncIdentity()

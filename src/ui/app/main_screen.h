@@ -21,9 +21,15 @@ public:
     void select(int index);
     QWidget *currentTab() const { return m_tab; }
 
+    // "更新未完成：" and the installer's reason, shortened to a toast's few lines.
+    static QString unfinishedUpdateText(const QString &reason);
+    static constexpr int kUnfinishedUpdateToastMs = 8000;
+
 private:
     QCoro::Task<> _checkForUpdate();
     QCoro::Task<> _syncIdentity();
+    // Tells the reader when the last self-update did not finish (the installer's log).
+    void _reportUnfinishedUpdate();
 
     int m_index = -1;
     QWidget *m_tab = nullptr;

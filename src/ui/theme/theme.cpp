@@ -92,13 +92,18 @@ QFont iconFont(int pixelSize)
 
 void installFontSubstitutions()
 {
-    // "SimHei" and "Times New Roman" exist on Windows; elsewhere they fall back to the
-    // Noto CJK and Liberation families, with colour emoji for the handbook's headings.
+    // "SimHei" and "Times New Roman" exist on Windows (SimHei only with the Chinese
+    // fonts); without SimHei, Windows 10 and 11 always have "Microsoft YaHei", and colour
+    // emoji for the handbook's headings in "Segoe UI Emoji". Elsewhere the Noto CJK and
+    // Liberation families stand in. Families a machine lacks are passed over.
     QFont::insertSubstitutions(QString::fromLatin1(kFontFamily),
-                               {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"),
-                                QStringLiteral("Noto Color Emoji"), QStringLiteral("Segoe UI Emoji")});
+                               {QStringLiteral("Microsoft YaHei"), QStringLiteral("Segoe UI Emoji"),
+                                QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Color Emoji")});
+    // Greek and Hebrew with points: where "Times New Roman" stands in for itself without
+    // the points (Wine's replacement), "Segoe UI" and the Noto faces carry them.
     QFont::insertSubstitutions(QString::fromLatin1(kScriptFontFamily),
                                {QStringLiteral("Liberation Serif"), QStringLiteral("Noto Serif"),
+                                QStringLiteral("Noto Serif Hebrew"), QStringLiteral("Segoe UI"),
                                 QStringLiteral("Noto Serif CJK SC")});
 }
 

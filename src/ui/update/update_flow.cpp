@@ -90,8 +90,8 @@ Dialog *UpdateFlow::_showUpdateDialog(QWidget *anchor, UpdateInfo info)
 UpdateFlow::UpdateProgressDialog *UpdateFlow::_createProgressDialog(QWidget *anchor, UpdateInfo info)
 {
     auto *dialog = new UpdateProgressDialog(anchor, std::move(info));
-    // The installer replaces the running executable 2 s after it starts: let the reader
-    // see the hand-over, then end the program so the file is free.
+    // The installer waits for this process to end before it replaces the executable: let
+    // the reader see the hand-over, then end the program so the files are free.
     dialog->onHandedOver = [] {
         QTimer::singleShot(kQuitAfterHandOverMs, qApp, [] { _quitProgram()(); });
     };

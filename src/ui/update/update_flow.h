@@ -30,8 +30,8 @@ private:
     class UpdateProgressDialog;
 
     enum Choice { Later = 0, UpdateNow = 1 };
-    // Time between showing the hand-over and ending the program: the installer waits
-    // 2 s before it replaces the executable, which must not be running by then.
+    // Time between showing the hand-over and ending the program: the installer waits for
+    // this process to end (30 s at most) before it replaces the executable.
     static constexpr int kQuitAfterHandOverMs = 1200;
 
     // Shows the offer and returns at once; "立即更新" starts the update.
