@@ -51,7 +51,6 @@ inline constexpr char16_t kBookmark = 0xe866;       // filled
 inline constexpr char16_t kBookmarkBorder = 0xe867; // outlined
 inline constexpr char16_t kEdit = 0xe3c9;           // pencil: a note
 inline constexpr char16_t kPictureAsPdf = 0xe415;
-inline constexpr char16_t kSearch = 0xe8b6;
 inline constexpr char16_t kStickyNote = 0xe8d2;     // speaker_notes: 我的笔记
 
 inline QString text(char16_t code) { return QString(QChar(code)); }
