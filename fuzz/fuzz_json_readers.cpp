@@ -163,6 +163,10 @@ vz::Environment &vz::Environment::current()
     std::abort();
 }
 
+// Environment's key function, so its type information (which UBSan's vptr check in the
+// store refers to) exists without the rest of the platform layer. No environment is built.
+vz::Environment::~Environment() = default;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const bool installed = (qInstallMessageHandler(quiet), true);
