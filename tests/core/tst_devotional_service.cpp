@@ -369,16 +369,16 @@ private Q_SLOTS:
         QCOMPARE(devotional::dayString(date), day);
     }
 
-    void incrementDevotionalDays_data()
+    void completeDevotionalCountsTheDay_data()
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("presses");
         QTest::addColumn<qint64>("after");
         QTest::newRow("absent, one press") << QVariant() << 1 << qint64(1);
-        QTest::newRow("1, one press") << QVariant(1) << 1 << qint64(2);
-        QTest::newRow("two quick presses both count") << QVariant(5) << 2 << qint64(7);
+        QTest::newRow("an existing count carries on") << QVariant(1) << 1 << qint64(2);
+        QTest::newRow("two quick presses count the day once") << QVariant(5) << 2 << qint64(6);
     }
-    void incrementDevotionalDays()
+    void completeDevotionalCountsTheDay()
     {
         QFETCH(QVariant, stored);
         QFETCH(int, presses);
@@ -386,12 +386,13 @@ private Q_SLOTS:
         MemoryEnvironment env;
         if (stored.isValid())
             QVERIFY(vz::test::runVoidTask(env.prefs().setInt("devotional_days", stored.toLongLong())));
+        const QDate day(2026, 12, 16);
         // Start every press before awaiting any of them.
-        std::vector<QCoro::Task<>> pending;
+        std::vector<QCoro::Task<bool>> pending;
         for (int i = 0; i < presses; ++i)
-            pending.push_back(UserService::incrementDevotionalDays());
+            pending.push_back(UserService::completeDevotional(day));
         for (auto &task : pending)
-            QVERIFY(vz::test::runVoidTask(std::move(task)));
+            QVERIFY(vz::test::runTask(std::move(task)).has_value());
         QCOMPARE(env.prefs().getInt("devotional_days"), std::optional<qint64>(after));
         QCOMPARE(UserService::devotionalDays(), after);
     }
