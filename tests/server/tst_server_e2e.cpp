@@ -172,8 +172,10 @@ private slots:
         a.run(start);
         const Json both = Json::parse(R"({"stage_01.1.1":{"updated_at":1765875600000,"text":"甲的笔记"},
                                           "stage_02.2.1":{"updated_at":1765875700000,"text":"乙的笔记"}})");
-        a.run([&](MemoryEnvironment &env) { QCOMPARE(storedMap(env, "bookmark_notes"), both); });
-        b.run([&](MemoryEnvironment &env) { QCOMPARE(storedMap(env, "bookmark_notes"), both); });
+        // The same entries on both; their order in the map does not matter.
+        const auto entries = [](const Json &map) { return nlohmann::json::parse(map.dump()); };
+        a.run([&](MemoryEnvironment &env) { QVERIFY(entries(storedMap(env, "bookmark_notes")) == entries(both)); });
+        b.run([&](MemoryEnvironment &env) { QVERIFY(entries(storedMap(env, "bookmark_notes")) == entries(both)); });
     }
 
     void updateCheckDownloadAndDigest()

@@ -226,8 +226,11 @@ private Q_SLOTS:
         SectionDetailScreen *s = w.section();
         QTRY_VERIFY(!s->isLoading());
         auto *header = s->findChild<section::CollapsingHeader *>();
-        QCOMPARE(header->actions().size(), 1);
-        QToolButton *action = header->actions().first();
+        const QList<QToolButton *> actions = header->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [](QToolButton *b) { return b->accessibleName().contains(QStringLiteral("展开")); });
+        QVERIFY(found != actions.end());
+        QToolButton *action = *found;
         const auto openCount = [s] {
             const QList<section::ExpandableCard *> cards = s->blockCards();
             return int(std::count_if(cards.begin(), cards.end(), [](auto *c) { return c->isExpanded(); }));

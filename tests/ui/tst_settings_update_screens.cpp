@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -258,7 +259,10 @@ private Q_SLOTS:
         // The bar moved during the download and ends full: the whole archive arrived.
         QVERIFY(std::any_of(values.begin(), values.end(), [](int v) { return v > 0 && v < 1000; }));
         QCOMPARE(bar->value(), 1000);
-        QCOMPARE(QFile::exists(QDir(sandbox.temp.path()).filePath("vuzered-2.1.zip")), success || realProcesses);
+        // The archive lies in a private folder of its own; only a handed-over archive stays.
+        QDirIterator archives(sandbox.temp.path(), {QStringLiteral("vuzered-2.1.zip")}, QDir::Files,
+                              QDirIterator::Subdirectories);
+        QCOMPARE(archives.hasNext(), success);
         if (success) {
             QCOMPARE(env.processRecorder().calls.size(), 1);
             // The program ends by itself so the installer can replace it.

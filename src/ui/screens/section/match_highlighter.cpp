@@ -2,6 +2,7 @@
 
 #include "screens/section/styled_text.h"
 #include "theme/theme.h"
+#include "widgets/reading_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>
@@ -30,8 +31,9 @@ void loadDocument(QTextDocument &doc, const QLabel *label, const QString &text, 
 MatchHighlighter::MatchHighlighter(QLabel *label)
     : m_label(label), m_original(label->text()), m_format(label->textFormat())
 {
-    if (auto *styled = qobject_cast<StyledText *>(label))
-        m_plain = styled->plainText();
+    // Reading texts show rich text made from their plain text; the find bar matches the latter.
+    if (auto *reading = qobject_cast<reading::ReadingText *>(label))
+        m_plain = reading->plainText();
     else
         m_plain = label->text();
     if (m_format == Qt::AutoText)
