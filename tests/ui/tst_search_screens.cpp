@@ -162,11 +162,14 @@ private Q_SLOTS:
             if (auto *card = qobject_cast<ExpandableCard *>(w))
                 QVERIFY(card->isExpanded());
         }
-        // Back to the results as they were.
+        // Back to the results as they were: Esc closes the bar, then the page. The window's
+        // back keys need it active, as a reader's window is.
+        nav->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(nav->window()));
         QTest::keyClick(find->bar()->field(), Qt::Key_Escape);
         QVERIFY(!find->isOpen());
         QCOMPARE(nav->top(), page);
-        nav->pop();
+        QTest::keyClick(page, Qt::Key_Escape);
         QCOMPARE(nav->top(), search);
         QVERIFY(search->resultCount() > 3);
     }
