@@ -38,15 +38,6 @@ using personal::accent;
 using personal::secondaryText;
 using theme::css;
 
-QLabel *makeLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(css(color)));
-    return label;
-}
-
 char16_t iconOf(NoteKind kind)
 {
     switch (kind) {
@@ -151,19 +142,19 @@ void NotesScreen::_addSection(QVBoxLayout *list, const QString &heading, NoteKin
     }
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    auto *icon = makeLabel(icons::text(iconOf(kind)), theme::iconFont(20), accent());
+    auto *icon = personal::plainLabel(icons::text(iconOf(kind)), theme::iconFont(20), accent());
     head->addWidget(icon);
-    auto *title = makeLabel(heading, theme::font(17, QFont::Bold), pal.text);
+    auto *title = personal::plainLabel(heading, theme::font(17, QFont::Bold), pal.text);
     title->setObjectName(QStringLiteral("notesSectionTitle"));
     head->addWidget(title);
-    auto *count = makeLabel(QString::number(shown.size()), theme::font(13), secondaryText());
+    auto *count = personal::plainLabel(QString::number(shown.size()), theme::font(13), secondaryText());
     count->setObjectName(QStringLiteral("notesSectionCount"));
     head->addWidget(count);
     head->addStretch(1);
     list->addLayout(head);
     list->addSpacing(10);
     if (shown.isEmpty()) {
-        auto *empty = makeLabel(all.isEmpty() ? emptyText : QStringLiteral("没有符合筛选的%1。").arg(heading),
+        auto *empty = personal::plainLabel(all.isEmpty() ? emptyText : QStringLiteral("没有符合筛选的%1。").arg(heading),
                                 theme::font(14), secondaryText());
         empty->setObjectName(QStringLiteral("notesEmpty"));
         empty->setWordWrap(true);
@@ -196,7 +187,7 @@ QWidget *NotesScreen::_buildEntry(const NoteItem &item)
     place->setColor(pal.text);
     top->addWidget(place, 1);
     if (item.kind != NoteKind::Reflection) {
-        auto *date = makeLabel(noteitems::dateText(item), theme::font(12), secondaryText());
+        auto *date = personal::plainLabel(noteitems::dateText(item), theme::font(12), secondaryText());
         date->setObjectName(QStringLiteral("noteDate"));
         top->addWidget(date);
     }
@@ -212,7 +203,7 @@ QWidget *NotesScreen::_buildEntry(const NoteItem &item)
         QString preview = item.text.simplified();
         if (preview.size() > kExcerptChars)
             preview = preview.left(kExcerptChars) + QChar(u'…');
-        auto *excerpt = makeLabel(preview, theme::font(14), pal.textMedium);
+        auto *excerpt = personal::plainLabel(preview, theme::font(14), pal.textMedium);
         excerpt->setObjectName(QStringLiteral("noteText"));
         excerpt->setWordWrap(true);
         texts->addWidget(excerpt);

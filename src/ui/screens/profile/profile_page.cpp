@@ -35,17 +35,9 @@ using personal::accent;
 using personal::secondaryText;
 using theme::css;
 
-QLabel *makeLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(css(color)));
-    return label;
-}
-
 QLabel *makeIcon(char16_t icon, int px, const QColor &color)
 {
-    auto *label = makeLabel(icons::text(icon), theme::iconFont(px), color);
+    auto *label = personal::plainLabel(icons::text(icon), theme::iconFont(px), color);
     label->setFixedSize(px, px);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -121,7 +113,7 @@ void ProfilePage::_rebuild()
                               .arg(kAvatarRadius));
     box->addWidget(avatar, 0, Qt::AlignHCenter);
     box->addSpacing(12);
-    box->addWidget(makeLabel(QStringLiteral("行者"), theme::font(20, QFont::Bold), pal.text), 0, Qt::AlignHCenter);
+    box->addWidget(personal::plainLabel(QStringLiteral("行者"), theme::font(20, QFont::Bold), pal.text), 0, Qt::AlignHCenter);
     box->addSpacing(16);
     auto *figures = new QHBoxLayout;
     figures->addStretch(1);
@@ -160,10 +152,10 @@ QWidget *ProfilePage::_buildStat(const QString &value, const QString &label)
     auto *col = new QVBoxLayout(stat);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
-    auto *number = makeLabel(value, theme::font(20, QFont::Bold), accent());
+    auto *number = personal::plainLabel(value, theme::font(20, QFont::Bold), accent());
     number->setObjectName(QStringLiteral("statValue"));
     col->addWidget(number, 0, Qt::AlignHCenter);
-    col->addWidget(makeLabel(label, theme::font(12), secondaryText()), 0, Qt::AlignHCenter);
+    col->addWidget(personal::plainLabel(label, theme::font(12), secondaryText()), 0, Qt::AlignHCenter);
     return stat;
 }
 
@@ -180,7 +172,7 @@ QWidget *ProfilePage::_buildWeekBox()
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(8);
     row->addWidget(makeIcon(icons::kCalendarToday, 16, accent()));
-    auto *text = makeLabel(QStringLiteral("本周已读：") + QString::number(m_readThisWeek) + QStringLiteral(" 里路"),
+    auto *text = personal::plainLabel(QStringLiteral("本周已读：") + QString::number(m_readThisWeek) + QStringLiteral(" 里路"),
                            theme::font(12), accent());
     text->setObjectName(QStringLiteral("weekText"));
     row->addWidget(text, 1);
@@ -201,9 +193,9 @@ QWidget *ProfilePage::_buildMenuItem(char16_t icon, const QString &title, const 
     row->addWidget(makeIcon(icon, 24, accent()));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(makeLabel(title, theme::font(16), theme::current().text));
+    texts->addWidget(personal::plainLabel(title, theme::font(16), theme::current().text));
     if (!subtitle.isEmpty())
-        texts->addWidget(makeLabel(subtitle, theme::font(12), secondaryText()));
+        texts->addWidget(personal::plainLabel(subtitle, theme::font(12), secondaryText()));
     row->addLayout(texts, 1);
     row->addWidget(makeIcon(icons::kChevronRight, 22, secondaryText()));
     return item;
