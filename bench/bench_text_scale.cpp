@@ -1,6 +1,7 @@
 // Changing the text size on the handbook's longest section with every card open: the
 // re-scaling of every text and the relayout of the page, alternating 100 % and 150 %, at
-// both window sizes (offscreen). Goal: at most 50 ms.
+// both window sizes (offscreen); the second figure adds painting what the window shows,
+// so it is what the reader waits for. Goal: at most 50 ms.
 #include "content/content_service.h"
 #include "platform/environment.h"
 #include "screens/section/expandable_card.h"
@@ -50,7 +51,7 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void BM_TextScaleRelayout(benchmark::State &state)
+void textScaleRelayout(benchmark::State &state, bool paint)
 {
     MemoryEnvironment env;
     const Longest longest = longestSection();
@@ -70,12 +71,24 @@ void BM_TextScaleRelayout(benchmark::State &state)
         large = !large;
         auto stored = textsize::setScale(large ? 1.5 : 1.0);
         Q_UNUSED(stored);
+        if (paint)
+            screen->repaint();
     }
     state.SetLabel(QStringLiteral("%1 %2, %3 characters").arg(longest.stageId, id).arg(longest.length).toStdString());
     auto reset = textsize::setScale(1.0);
     Q_UNUSED(reset);
 }
+void BM_TextScaleRelayout(benchmark::State &state)
+{
+    textScaleRelayout(state, false);
+}
 BENCHMARK(BM_TextScaleRelayout)->Arg(1100)->Arg(420)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_TextScaleRelayoutAndPaint(benchmark::State &state)
+{
+    textScaleRelayout(state, true);
+}
+BENCHMARK(BM_TextScaleRelayoutAndPaint)->Arg(1100)->Arg(420)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -21,8 +21,11 @@ export WINEQT_LOGGING_RULES='qt.qpa.*=false'
 # boundaries across the daylight-saving changes of Europe/Berlin.
 export TZ=Europe/Berlin
 # One Wine server for the whole run (each test would otherwise start and stop its own).
+# Its services start here, with no output of ours: started by the first test they would
+# hold that test's output open, and CTest would wait for them to the end of the run.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 
 exclude_args=()
 if [ ${#excluded[@]} -gt 0 ]; then

@@ -371,9 +371,13 @@ private Q_SLOTS:
         const QFileInfo folder(archive.absolutePath());
         QCOMPARE(QDir(folder.absolutePath()).canonicalPath(), QDir(sandbox.temp.path()).canonicalPath());
         QVERIFY2(folder.fileName().startsWith("vuzered-update-"), qPrintable(folder.fileName()));
+#ifndef Q_OS_WIN
+        // Windows has no such bits (Qt makes them up from the read-only flag): there the
+        // folder lies in the user's own %TEMP%, which only that user may enter.
         const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                             | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(int(folder.permissions() & others), 0);
+#endif
         QCOMPARE(readFile(**result), test::streamedContent(0, size));
         if (mode == 0 && size > 0) {
             QVERIFY(reports.size() >= 2); // streamed in several chunks

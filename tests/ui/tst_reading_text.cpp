@@ -99,6 +99,52 @@ private Q_SLOTS:
         QCOMPARE(label.font().pixelSize(), qRound(style.px * scale));
     }
 
+    // The label answers its height from a document of its own: it must be the height
+    // QLabel itself lays the text out to, or the text is cut off or followed by a gap.
+    // Mixed scripts and an emoji, at widths from a narrow column to no wrapping, after a
+    // change of size, and shown with marks.
+    void measuredHeightIsTheLabels_data()
+    {
+        QTest::addColumn<TextStyle>("style");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<Qt::Alignment>("alignment");
+        const struct {
+            const char *name;
+            TextStyle style;
+        } styles[] = {
+            {"block text", section::kBlockText},
+            {"passage", section::kPassage},
+            {"reference", section::kReference},
+            {"table cell (font's own spacing)", section::kTableBody},
+        };
+        for (const auto &s : styles)
+            for (qreal scale : {0.8, 1.6})
+                QTest::addRow("%s at %d%%", s.name, int(scale * 100)) << s.style << scale << Qt::Alignment(Qt::AlignLeft);
+        QTest::addRow("centred") << section::kBlockText << 1.0 << Qt::Alignment(Qt::AlignHCenter);
+    }
+    void measuredHeightIsTheLabels()
+    {
+        QFETCH(TextStyle, style);
+        QFETCH(qreal, scale);
+        QFETCH(Qt::Alignment, alignment);
+        const QList<Span> spans{Span{QStringLiteral("📖 约翰福音 1:1 太初有道，") + kLongText, {}},
+                                Span{QStringLiteral(" λόγος ἦν πρὸς τὸν θεόν בְּרֵאשִׁית"), QStringLiteral("Times New Roman")}};
+        ReadingText label(spans, style, alignment, 1.0);
+        const auto agree = [&label](const char *when) {
+            for (int width : {60, 180, 420, 1100, 4000}) {
+                const int own = label.QLabel::heightForWidth(width);
+                QVERIFY2(label.heightForWidth(width) == own,
+                         qPrintable(QStringLiteral("%1, %2 px wide: %3, QLabel %4")
+                                        .arg(QLatin1String(when)).arg(width).arg(label.heightForWidth(width)).arg(own)));
+            }
+        };
+        agree("as built");
+        label.setScale(scale);
+        agree("after a size change");
+        label.setText(label.text().replace(QStringLiteral("太初有道"), QStringLiteral("<b>太初有道</b>")));
+        agree("shown with marks");
+    }
+
     void singleLineStylesUseTheFontsOwnSpacing()
     {
         QCOMPARE(section::kTableBody.linePitch(1.5), 0.0);

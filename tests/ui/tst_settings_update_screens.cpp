@@ -233,7 +233,9 @@ private Q_SLOTS:
                                                    R"("download_url":"/files/vuzered-2.1.zip?k=1","sha256":"%1"}})")
                                         .arg(expected)
                                         .toUtf8()));
-        server.setReply("/files/vuzered-2.1.zip", Reply::streamed(size));
+        // Late, so the test watches the bar before the first byte: on a fast loopback the
+        // whole archive can arrive between two looks for the progress dialog.
+        server.setReply("/files/vuzered-2.1.zip", Reply::late(Reply::streamed(size), 500));
         setPref("api_base_url", server.origin());
 
         Host host;

@@ -4,13 +4,21 @@
 #include "theme/theme.h"
 #include "widgets/text_size.h"
 
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVariant>
+
+#include <QtMath>
 
 #include <cmath>
 
 namespace vz::reading {
 
 namespace {
+
+// Width of the size hint and of the narrowest useful column, in lines of the text's font.
+constexpr int kHintEms = 30;
+constexpr int kMinimumEms = 3;
 
 // Widgets whose font follows the text size carry their size at scale 1 here.
 constexpr auto kBasePxProperty = "readingBasePx";
@@ -114,6 +122,8 @@ ReadingText::ReadingText(const QString &text, const TextStyle &style, Qt::Alignm
 {
 }
 
+ReadingText::~ReadingText() = default;
+
 void ReadingText::setScale(qreal scale)
 {
     scale = normalisedScale(scale);
@@ -126,6 +136,12 @@ void ReadingText::setScale(qreal scale)
 void ReadingText::render()
 {
     forgetSizes();
+    // QLabel's document lays its old text out again at the font change, and the new text
+    // three times more (new text, text options, frame) before it is painted. With no page
+    // size it lays out nothing until the label next needs it, at its width, once; a text
+    // that is not on screen is then not laid out at all.
+    if (auto *shown = findChild<QTextDocument *>())
+        shown->setPageSize(QSizeF(0, 0));
     setFont(m_style.font(m_scale));
     setText(paragraphHtml(m_spans, m_style, m_scale, m_alignment));
     forgetSizes();
@@ -133,32 +149,72 @@ void ReadingText::render()
 
 void ReadingText::forgetSizes() const
 {
+    m_measure.reset();
     m_heights.clear();
     m_sizeHint = {};
     m_minimumSizeHint = {};
 }
 
+QTextDocument &ReadingText::measured(int textWidth) const
+{
+    // Set up as QLabel sets up its own (font, wrapping, alignment, no margin), and given
+    // its width before its text, so the text is laid out once per width.
+    if (!m_measure || m_measuredText != text()) {
+        forgetSizes();
+        m_measure = std::make_unique<QTextDocument>();
+        m_measure->setUndoRedoEnabled(false);
+        m_measure->setDocumentMargin(0);
+        m_measure->setDefaultFont(font());
+        QTextOption option;
+        option.setAlignment(alignment());
+        option.setWrapMode(QTextOption::WordWrap);
+        m_measure->setDefaultTextOption(option);
+        m_measure->setTextWidth(textWidth);
+        m_measuredText = text();
+        m_measure->setHtml(m_measuredText);
+    } else if (m_measure->textWidth() != textWidth) {
+        m_measure->setTextWidth(textWidth);
+    }
+    return *m_measure;
+}
+
 int ReadingText::heightForWidth(int width) const
 {
+    if (m_measure && m_measuredText != text())
+        forgetSizes(); // shown with marks (the find bar's): measured anew
     auto it = m_heights.constFind(width);
     if (it != m_heights.constEnd())
         return *it;
-    const int height = QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    const QTextDocument &doc = measured(qMax(0, width - m.left() - m.right()));
+    const int height = qCeil(doc.size().height()) + m.top() + m.bottom();
     m_heights.insert(width, height);
     return height;
 }
 
+// QLabel answers both hints by laying the whole text out at three or four widths (its
+// "ideal" width, no width, the widest word); every layout shapes the text anew, which for
+// a page of texts was most of the cost of opening it or changing the text size. Wrapped
+// text takes the width its layout gives it, so the hints are kept simple: the height at
+// the width the text has (the one the layout asks for next) or at a comfortable measure.
 QSize ReadingText::sizeHint() const
 {
-    if (!m_sizeHint.isValid())
-        m_sizeHint = QLabel::sizeHint();
+    if (!m_sizeHint.isValid()) {
+        const int em = qMax(1, fontMetrics().height());
+        const int width = testAttribute(Qt::WA_Resized) && this->width() > 0 ? this->width() : em * kHintEms;
+        m_sizeHint = QSize(em * kHintEms, heightForWidth(width));
+    }
     return m_sizeHint;
 }
 
 QSize ReadingText::minimumSizeHint() const
 {
-    if (!m_minimumSizeHint.isValid())
-        m_minimumSizeHint = QLabel::minimumSizeHint();
+    if (!m_minimumSizeHint.isValid()) {
+        // A few characters wide (CJK text breaks between any two), one line high.
+        const QMargins m = contentsMargins();
+        const int line = qMax(fontMetrics().height(), qCeil(m_style.linePitch(m_scale)));
+        m_minimumSizeHint = QSize(fontMetrics().height() * kMinimumEms, line) + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
     return m_minimumSizeHint;
 }
 

@@ -7,6 +7,10 @@
 #include <QRgb>
 #include <QString>
 
+#include <memory>
+
+class QTextDocument;
+
 // The text of the reading pages (section, stopover, preface, conclusion, devotional detail)
 // and of the account pages, built in one place: the line pitch is the font size times the
 // style's factor, exactly, and the reader's text size is applied here and nowhere else.
@@ -57,14 +61,16 @@ public:
                 qreal scale = currentScale(), QWidget *parent = nullptr);
     ReadingText(const QString &text, const TextStyle &style, Qt::Alignment alignment = Qt::AlignLeft,
                 qreal scale = currentScale(), QWidget *parent = nullptr);
+    ~ReadingText() override;
 
     const QString &plainText() const { return m_text; }
     const TextStyle &textStyle() const { return m_style; }
     qreal scale() const { return m_scale; }
     void setScale(qreal scale);
 
-    // Remembered until the text, font or style changes: layouts ask for them many times,
-    // and each answer of the label lays the whole rich text out again.
+    // Measured on a document of our own, once per width, and remembered until the text,
+    // font or style changes: layouts ask many times, and each answer of QLabel's own lays
+    // the whole text out two or more times.
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -75,8 +81,11 @@ protected:
 private:
     void render();
     void forgetSizes() const;
+    QTextDocument &measured(int textWidth) const;
 
     mutable QHash<int, int> m_heights;
+    mutable std::unique_ptr<QTextDocument> m_measure;
+    mutable QString m_measuredText;
     mutable QSize m_sizeHint;
     mutable QSize m_minimumSizeHint;
 
