@@ -12,6 +12,7 @@ namespace {
 
 constexpr qint64 kStreamChunk = 64 * 1024;
 constexpr qint64 kStreamHighWater = 256 * 1024;
+constexpr int kStreamPauseMs = 2;
 
 QByteArray reasonPhrase(int status)
 {
@@ -277,7 +278,13 @@ void LoopbackHttpServer::onNewConnection()
             m_streams.remove(socket);
             socket->deleteLater();
         });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { streamMore(socket); });
+        // Each further piece a moment after the last left, so the client reads the body in
+        // several pieces: Wine's sockets take a whole body at once, and the client would
+        // then see it arrive in one.
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
+            if (m_streams.contains(socket) && socket->bytesToWrite() == 0)
+                QTimer::singleShot(kStreamPauseMs, socket, [this, socket] { streamMore(socket); });
+        });
     }
 }
 

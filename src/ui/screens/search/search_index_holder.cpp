@@ -19,6 +19,14 @@ SearchIndexHolder &SearchIndexHolder::instance()
     return *holder;
 }
 
+SearchIndexHolder::~SearchIndexHolder()
+{
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
 QString SearchIndexHolder::dataDir() const
 {
     return assetFilePath(QStringLiteral("assets/data"));
@@ -54,6 +62,7 @@ void SearchIndexHolder::prepare()
         }
         Q_EMIT ready();
     });
+    m_worker = worker;
     worker->start(QThread::LowPriority);
 }
 

@@ -3,7 +3,10 @@
 #include "search/search_index.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+class QThread;
 
 #include <memory>
 
@@ -17,6 +20,9 @@ class SearchIndexHolder final : public QObject {
     Q_OBJECT
 public:
     static SearchIndexHolder &instance();
+    // Waits for a build under way: a program must not end with the worker still running
+    // (on Windows the process can then hang on its way out).
+    ~SearchIndexHolder() override;
 
     // The index of the current asset root, or nothing while it is being built (the build
     // is started then).
@@ -34,6 +40,7 @@ private:
     QString m_dir;
     std::shared_ptr<const search::SearchIndex> m_index;
     bool m_building = false;
+    QPointer<QThread> m_worker;
 };
 
 } // namespace vz
