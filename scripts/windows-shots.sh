@@ -11,6 +11,10 @@ out=$(realpath -m "${1:?usage: windows-shots.sh OUTDIR [prefix ...]}"); shift
 bin=$windows_build_dir/bin
 [ -f "$bin/vuzered-shots.exe" ] || { echo "Run scripts/windows-build.sh first" >&2; exit 1; }
 windows_wine_env
+# Wine's DirectWrite makes Qt's text drawing fail in a real window (an access violation
+# inside a paint, then a crash); Windows has a complete one. Under Wine, text goes
+# through GDI instead, which draws the same fonts.
+export WINEQT_QPA_PLATFORM=windows:nodirectwrite
 mkdir -p "$out/offscreen" "$out/windows"
 cd "$bin"
 
@@ -19,7 +23,7 @@ WINEQT_QPA_PLATFORM=offscreen wine ./vuzered-shots.exe "$(windows_path "$out/off
 # A Wine server left by offscreen runs has no display: start afresh on Xvfb.
 wineserver -k 2>/dev/null || true
 xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
-  WINEQT_QPA_PLATFORM=windows wine ./vuzered-shots.exe "$1" "${@:3}" > "$2/windows.log" 2>&1
+  wine ./vuzered-shots.exe "$1" "${@:3}" > "$2/windows.log" 2>&1
   wineserver -k 2>/dev/null || true
 ' sh "$(windows_path "$out/windows")" "$out" "$@"
 
