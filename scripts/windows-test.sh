@@ -9,9 +9,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$windows_build_dir
 [ -f "$build/CTestTestfile.cmake" ] || { echo "No Windows build in $build: run scripts/windows-build.sh first" >&2; exit 1; }
 
-# Suites that cannot run under Wine, each with its reason. None at present: the keychain
-# suite round-trips through Wine's Credential Manager, the others need nothing Wine lacks.
+# Suites that cannot run under Wine, each with its reason. The keychain suite round-trips
+# through Wine's Credential Manager; the others need nothing Wine lacks.
 declare -A excluded=(
+  [tst_search_screens]="every test passes, but under Wine the process often never exits after the search index was built on its worker thread (docs/windows.md)"
 )
 
 windows_wine_env

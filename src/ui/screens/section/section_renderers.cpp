@@ -34,13 +34,6 @@ constexpr int kPageCardPadding = 20;
 constexpr int kStripHeight = 4;
 constexpr QRgb kDefaultBlockColor = kAccent;
 
-QColor withAlpha(QRgb rgb, qreal a)
-{
-    QColor c = QColor::fromRgba(rgb);
-    c.setAlphaF(a);
-    return c;
-}
-
 // A vertical stack with explicit gaps.
 class Column final : public QWidget {
 public:
