@@ -24,6 +24,9 @@ export TZ=Europe/Berlin
 # One Wine server for the whole run (each test would otherwise start and stop its own).
 # Its services start here, with no output of ours: started by the first test they would
 # hold that test's output open, and CTest would wait for them to the end of the run.
+# (A server left running by an earlier run or by hand is stopped first.)
+wineserver -k 2>/dev/null || true
+wineserver -w
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine cmd.exe /c exit </dev/null >/dev/null 2>&1
