@@ -3,6 +3,7 @@
 // both window sizes (offscreen); the second figure adds painting what the window shows,
 // so it is what the reader waits for. Goal: at most 50 ms.
 #include "content/content_service.h"
+#include "longest_section.h"
 #include "platform/environment.h"
 #include "screens/section/expandable_card.h"
 #include "screens/section/section_detail_screen.h"
@@ -22,27 +23,6 @@ using namespace vz;
 
 namespace {
 
-struct Longest {
-    QString stageId;
-    Json record;
-    qsizetype length = -1;
-};
-
-Longest longestSection()
-{
-    Longest best;
-    for (int n = 1; n <= 24; ++n) {
-        const QString stageId = QStringLiteral("stage_%1").arg(n, 2, 10, QLatin1Char('0'));
-        const Json stage = ContentService::loadJsonAssetNow(QStringLiteral("assets/data/%1.json").arg(stageId));
-        for (const Json &record : jsonArray(stage, "sections")) {
-            const qsizetype length = jsonString(record, "content").size();
-            if (length > best.length)
-                best = {stageId, record, length};
-        }
-    }
-    return best;
-}
-
 void settle(int ms)
 {
     QElapsedTimer t;
@@ -54,8 +34,8 @@ void settle(int ms)
 void textScaleRelayout(benchmark::State &state, bool paint)
 {
     MemoryEnvironment env;
-    const Longest longest = longestSection();
-    const QString id = jsonString(longest.record, "id");
+    const bench::LongestSection longest = bench::longestSection();
+    const QString id = longest.sectionId();
     auto screen = std::make_unique<SectionDetailScreen>(longest.stageId, id, id, longest.record);
     screen->resize(state.range(0), 760);
     screen->show();

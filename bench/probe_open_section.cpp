@@ -2,6 +2,7 @@
 // first paint of the section's text, repeated in one process: the first opening (cold
 // font caches) and the median of the rest. Run: build/bin/probe_open_section [runs]
 #include "content/content_service.h"
+#include "longest_section.h"
 #include "nav/navigator.h"
 #include "nav/screen.h"
 #include "platform/environment.h"
@@ -24,27 +25,6 @@
 using namespace vz;
 
 namespace {
-
-struct Longest {
-    QString stageId;
-    QString sectionId;
-    qsizetype length = -1;
-};
-
-Longest longestSection()
-{
-    Longest best;
-    for (int n = 1; n <= 24; ++n) {
-        const QString stageId = QStringLiteral("stage_%1").arg(n, 2, 10, QLatin1Char('0'));
-        const Json stage = ContentService::loadJsonAssetNow(QStringLiteral("assets/data/%1.json").arg(stageId));
-        for (const Json &record : jsonArray(stage, "sections")) {
-            const QString content = jsonString(record, "content");
-            if (content.size() > best.length)
-                best = {stageId, jsonString(record, "id"), content.size()};
-        }
-    }
-    return best;
-}
 
 // Stops the clock at the first paint of a widget inside a section page that has finished
 // loading (its body card or a block card), not at the loading ring.
@@ -88,7 +68,7 @@ int main(int argc, char *argv[])
     Q_UNUSED(offline);
     theme::installFonts();
 
-    const Longest longest = longestSection();
+    const bench::LongestSection longest = bench::longestSection();
     QWidget window;
     window.resize(1100, 760);
     auto *layout = new QVBoxLayout(&window);
@@ -102,15 +82,15 @@ int main(int argc, char *argv[])
 
     SectionCard *card = nullptr;
     for (SectionCard *c : stage->findChildren<SectionCard *>()) {
-        if (c->accessibleName().startsWith(longest.sectionId))
+        if (c->accessibleName().startsWith(longest.sectionId()))
             card = c;
     }
     if (!card) {
-        std::fprintf(stderr, "no card for %s\n", qPrintable(longest.sectionId));
+        std::fprintf(stderr, "no card for %s\n", qPrintable(longest.sectionId()));
         return 1;
     }
     std::printf("longest section: %s %s (%lld characters)\n", qPrintable(longest.stageId),
-                qPrintable(longest.sectionId), qlonglong(longest.length));
+                qPrintable(longest.sectionId()), qlonglong(longest.length));
 
     PaintWatch watch;
     app.installEventFilter(&watch);
@@ -128,7 +108,7 @@ int main(int argc, char *argv[])
     const double first = times.first();
     QList<double> rest = times.mid(1);
     std::sort(rest.begin(), rest.end());
-    std::printf("open %s: first %.1f ms, median of the next %lld %.1f ms\n", qPrintable(longest.sectionId), first,
+    std::printf("open %s: first %.1f ms, median of the next %lld %.1f ms\n", qPrintable(longest.sectionId()), first,
                 qlonglong(rest.size()), rest[rest.size() / 2]);
     return 0;
 }
