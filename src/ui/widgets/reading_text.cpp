@@ -159,8 +159,7 @@ QTextDocument &ReadingText::measured(int textWidth) const
 {
     // Set up as QLabel sets up its own (font, wrapping, alignment, no margin), and given
     // its width before its text, so the text is laid out once per width.
-    if (!m_measure || m_measuredText != text()) {
-        forgetSizes();
+    if (!m_measure) {
         m_measure = std::make_unique<QTextDocument>();
         m_measure->setUndoRedoEnabled(false);
         m_measure->setDocumentMargin(0);

@@ -14,19 +14,15 @@
 namespace vz {
 
 TitleBar::TitleBar(const QString &title, const QString &subtitle, bool showBack, QWidget *parent)
-    : QWidget(parent), m_title(new QLabel(title)), m_subtitle(new QLabel(subtitle)), m_back(new QToolButton)
+    : QWidget(parent), m_title(new QLabel(title)), m_subtitle(new QLabel(subtitle)),
+      m_back(barIconButton(icons::kArrowBack, QStringLiteral("返回"),
+                           QStringLiteral("QToolButton{color:white;border:none;padding:6px;border-radius:18px;}"
+                                          "QToolButton:hover{background:rgba(255,255,255,40);}")))
 {
     setMinimumHeight(theme::kTitleBarHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 16, 6);
     row->setSpacing(6);
-    m_back->setText(icons::text(icons::kArrowBack));
-    m_back->setFont(theme::iconFont(24));
-    m_back->setAutoRaise(true);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setAccessibleName(QStringLiteral("返回"));
-    m_back->setStyleSheet(QStringLiteral("QToolButton{color:white;border:none;padding:6px;border-radius:18px;}"
-                                         "QToolButton:hover{background:rgba(255,255,255,40);}"));
     m_back->setVisible(showBack);
     connect(m_back, &QToolButton::clicked, this, [this] {
         Q_EMIT backPressed();
@@ -60,15 +56,21 @@ void TitleBar::addTrailing(QWidget *w)
 
 QToolButton *TitleBar::addAction(char16_t icon, const QString &name)
 {
-    auto *button = new QToolButton;
+    auto *button = barIconButton(icon, name, m_back->styleSheet());
+    button->setToolTip(name);
+    addTrailing(button);
+    return button;
+}
+
+QToolButton *barIconButton(char16_t icon, const QString &name, const QString &styleSheet, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
     button->setText(icons::text(icon));
     button->setFont(theme::iconFont(24));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(name);
-    button->setToolTip(name);
-    button->setStyleSheet(m_back->styleSheet());
-    addTrailing(button);
+    button->setStyleSheet(styleSheet);
     return button;
 }
 

@@ -42,4 +42,8 @@ private:
     QColor m_gradientTo;
 };
 
+// A white icon button for a bar over a coloured background (back arrow, actions): icon
+// font, no frame until hovered, named for screen readers; `styleSheet` gives its shape.
+QToolButton *barIconButton(char16_t icon, const QString &name, const QString &styleSheet, QWidget *parent = nullptr);
+
 } // namespace vz

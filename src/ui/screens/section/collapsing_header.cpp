@@ -3,6 +3,7 @@
 #include "screens/section/section_style.h"
 #include "theme/icons.h"
 #include "theme/theme.h"
+#include "widgets/title_bar.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -63,16 +64,13 @@ QStringList titleLines(QString text, const QFont &font, int width, int maxLines)
 CollapsingHeader::CollapsingHeader(const QString &title, const QString &subtitle, const QColor &from,
                                    const QColor &to, int expandedHeight, bool showProgress, QWidget *parent)
     : QWidget(parent), m_title(title), m_subtitle(subtitle), m_from(from), m_to(to), m_expanded(expandedHeight),
-      m_showProgress(showProgress), m_back(new QToolButton(this))
+      m_showProgress(showProgress),
+      m_back(barIconButton(icons::kArrowBack, QStringLiteral("返回"),
+                           QStringLiteral("QToolButton{color:white;border:none;border-radius:20px;}"
+                                          "QToolButton:hover{background:rgba(255,255,255,40);}"),
+                           this))
 {
     setAccessibleName(title);
-    m_back->setText(icons::text(icons::kArrowBack));
-    m_back->setFont(theme::iconFont(24));
-    m_back->setAutoRaise(true);
-    m_back->setCursor(Qt::PointingHandCursor);
-    m_back->setAccessibleName(QStringLiteral("返回"));
-    m_back->setStyleSheet(QStringLiteral("QToolButton{color:white;border:none;border-radius:20px;}"
-                                         "QToolButton:hover{background:rgba(255,255,255,40);}"));
     m_back->setGeometry(kBackLeft, (kToolbarHeight - kBackSize) / 2, kBackSize, kBackSize);
     connect(m_back, &QToolButton::clicked, this, &CollapsingHeader::backPressed);
     resize(width(), m_expanded);
@@ -80,14 +78,8 @@ CollapsingHeader::CollapsingHeader(const QString &title, const QString &subtitle
 
 QToolButton *CollapsingHeader::addAction(char16_t icon, const QString &name)
 {
-    auto *button = new QToolButton(this);
-    button->setText(icons::text(icon));
-    button->setFont(theme::iconFont(24));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setAccessibleName(name);
+    auto *button = barIconButton(icon, name, m_back->styleSheet(), this);
     button->setToolTip(name);
-    button->setStyleSheet(m_back->styleSheet());
     m_actions.append(button);
     placeActions();
     button->show();
