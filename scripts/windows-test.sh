@@ -12,7 +12,6 @@ build=$windows_build_dir
 # Suites that cannot run under Wine, each with its reason. The keychain suite round-trips
 # through Wine's Credential Manager; the others need nothing Wine lacks.
 declare -A excluded=(
-  [tst_search_screens]="every test passes, but under Wine the process often never exits after the search index was built on its worker thread (docs/windows.md)"
 )
 
 windows_wine_env
@@ -41,7 +40,8 @@ fi
 log=$build/wine-tests.log
 t0=$SECONDS
 set +e
-ctest --test-dir "$build" --parallel 2 --timeout 600 --output-on-failure "${exclude_args[@]}" "$@" 2>&1 | tee "$log"
+# The longest suite takes about 10 s under Wine; a suite that hangs costs two minutes.
+ctest --test-dir "$build" --parallel 2 --timeout 120 --output-on-failure "${exclude_args[@]}" "$@" 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}
 set -e
 elapsed=$((SECONDS - t0))

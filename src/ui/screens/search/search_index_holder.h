@@ -3,12 +3,10 @@
 #include "search/search_index.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-class QThread;
-
 #include <memory>
+#include <thread>
 
 namespace vz {
 
@@ -20,8 +18,8 @@ class SearchIndexHolder final : public QObject {
     Q_OBJECT
 public:
     static SearchIndexHolder &instance();
-    // Waits for a build under way: a program must not end with the worker still running
-    // (on Windows the process can then hang on its way out).
+    // Joins a build under way: a program must not end while the worker thread is still
+    // winding down (on Windows the process can then hang on its way out).
     ~SearchIndexHolder() override;
 
     // The index of the current asset root, or nothing while it is being built (the build
@@ -36,11 +34,15 @@ Q_SIGNALS:
 private:
     SearchIndexHolder() = default;
     QString dataDir() const;
+    void takeBuilt(const QString &dir, std::shared_ptr<const search::SearchIndex> built);
 
     QString m_dir;
     std::shared_ptr<const search::SearchIndex> m_index;
     bool m_building = false;
-    QPointer<QThread> m_worker;
+    // A std::thread rather than a QThread: QThread::wait() on Windows returns once the
+    // thread function is done, while the thread may still be running its exit-time
+    // cleanup; join() returns only when the thread is gone.
+    std::thread m_worker;
 };
 
 } // namespace vz
