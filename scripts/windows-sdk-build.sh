@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows SDK that scripts/windows-build.sh uses, from Debian's own sources, for
-# anyone without the prebuilt archive (about 75 minutes on 2 cores; Qt alone about 70):
+# anyone without the prebuilt archive (42 minutes on 2 cores; Qt alone 39):
 #   Qt 6.4.2 qtbase (Debian's qt6-base 6.4.2+dfsg source, the version of the host's Qt tools)
 #     for x86_64 Windows with MinGW-w64: shared Core, Gui, Widgets, Network (Schannel TLS),
 #     Test; windows and offscreen platforms; nothing else;
@@ -80,7 +80,7 @@ cmake -S "$W/src/qt6-base-6.4.2+dfsg" -B "$W/build-qt" -G Ninja \
   > "$W/logs/qt-configure.log" 2>&1
 done_step
 
-step "2c Qt build (about 70 minutes on 2 cores)"
+step "2c Qt build (about 40 minutes on 2 cores)"
 cmake --build "$W/build-qt" --parallel "$(nproc)" > "$W/logs/qt-build.log" 2>&1
 done_step
 
