@@ -135,7 +135,6 @@ void ReadingText::setScale(qreal scale)
 
 void ReadingText::render()
 {
-    forgetSizes();
     // QLabel's document lays its old text out again at the font change, and the new text
     // three times more (new text, text options, frame) before it is painted. With no page
     // size it lays out nothing until the label next needs it, at its width, once; a text
